@@ -1,0 +1,55 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/display/DisplayObject.h"
+
+namespace engine {
+
+// A display object with children, bottom (index 0) to top.
+class Container : public DisplayObject {
+public:
+    ~Container() override;
+
+    bool mouseChildren = true;
+
+    DisplayObjectPtr addChild(DisplayObjectPtr child);
+    DisplayObjectPtr addChildAt(DisplayObjectPtr child, int32_t index);
+    DisplayObjectPtr removeChild(DisplayObject* child);
+    DisplayObjectPtr removeChildAt(int32_t index);
+    void removeChildren();
+
+    int32_t numChildren() const { return int32_t(children_.size()); }
+    DisplayObjectPtr getChildAt(int32_t index) const;
+    DisplayObjectPtr getChildByName(const std::string& name) const;
+    int32_t getChildIndex(const DisplayObject* child) const;
+    void setChildIndex(DisplayObject* child, int32_t index);
+    bool contains(const DisplayObject* obj) const;
+    const std::vector<DisplayObjectPtr>& children() const { return children_; }
+
+    // Typed lookup of a named child: clip->child<MovieClip>("bar").
+    template <class T>
+    std::shared_ptr<T> child(const std::string& childName) const {
+        return std::dynamic_pointer_cast<T>(getChildByName(childName));
+    }
+
+    Rect localBounds() const override;
+
+    // Topmost object under a stage point that takes clicks: visible, mouse-enabled, with every
+    // ancestor visible. Drawn content that is not interactive (shapes, bitmaps) counts for the
+    // nearest container above it.
+    DisplayObject* hitTarget(Point stagePoint);
+
+protected:
+    // Called after a child joins or leaves, for clips that track their own children.
+    virtual void childrenChanged() {}
+
+private:
+    void attach(const DisplayObjectPtr& child, int32_t index);
+    std::vector<DisplayObjectPtr> children_;
+};
+
+void sendAddedToStage(DisplayObject& obj);
+void sendRemovedFromStage(DisplayObject& obj);
+
+}  // namespace engine
