@@ -1,0 +1,172 @@
+#include "app/HeadlessRunner.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/StateDump.h"
+#include "code/Main.h"
+#include "engine/app/App.h"
+#include "engine/display/Stage.h"
+#include "engine/input/InputSystem.h"
+
+namespace {
+uint32_t keyCode(const std::string& name) {
+    if (name == "up") return engine::Keys::UP;
+    if (name == "down") return engine::Keys::DOWN;
+    if (name == "left") return engine::Keys::LEFT;
+    if (name == "right") return engine::Keys::RIGHT;
+    if (name == "space") return engine::Keys::SPACE;
+    if (name == "control") return engine::Keys::CONTROL;
+    return engine::Keys::BACK;
+}
+
+bool toNumber(const std::string& s, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(s, &used);
+        return used == s.size();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+}  // namespace
+
+HeadlessRunner::HeadlessRunner(engine::App& app, Main& main) : app_(app), main_(main) {}
+
+int HeadlessRunner::run(const Script& script, int64_t frames, const std::string& dumpFile,
+                        const std::string& screenshotFile) {
+    if (frames < 0) frames = script.lines().empty() ? 300 : script.lastFrame() + 1;
+    size_t next = 0;
+    const auto& lines = script.lines();
+    for (int64_t f = 0; f < frames && !quit_; ++f) {
+        for (; next < lines.size() && lines[next].frame <= f && !quit_; ++next) {
+            std::string error;
+            if (!execute(lines[next], error)) {
+                std::cerr << "vellamunt: script line " << lines[next].lineNumber << " (frame "
+                          << lines[next].frame << "): " << error << "\n";
+                return 1;
+            }
+        }
+        if (quit_) break;
+        app_.tick();
+        if (engine::Services::get().exitRequested) break;
+    }
+    std::string error;
+    if (!dumpFile.empty() && !writeDump(dumpFile, error)) {
+        std::cerr << "vellamunt: " << error << "\n";
+        return 1;
+    }
+    if (!screenshotFile.empty() && !app_.screenshot(screenshotFile)) {
+        std::cerr << "vellamunt: could not write screenshot " << screenshotFile << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+bool HeadlessRunner::execute(const ScriptLine& line, std::string& error) {
+    const auto& a = line.args;
+    auto& input = app_.input();
+    if (line.verb == "key") {
+        app_.run([&] {
+            if (a[0] == "down")
+                input.keyDown(keyCode(a[1]));
+            else
+                input.keyUp(keyCode(a[1]));
+        });
+    } else if (line.verb == "click") {
+        return click(a[0], error);
+    } else if (line.verb == "touch" || line.verb == "tap") {
+        double id = 1, x = 0, y = 0;
+        bool tap = line.verb == "tap";
+        const std::string& xs = tap ? a[0] : a[2];
+        const std::string& ys = tap ? a[1] : a[3];
+        if ((!tap && !toNumber(a[1], id)) || !toNumber(xs, x) || !toNumber(ys, y) || id < 1) {
+            error = "bad touch numbers";
+            return false;
+        }
+        engine::Point p{x, y};
+        auto device = int64_t(id) + 100;  // device ids; the input system gives its own
+        app_.run([&] {
+            if (tap || a[0] == "begin") input.pointerDown(device, p, false);
+            if (!tap && a[0] == "move") input.pointerMove(device, p, false);
+            if (tap || a[0] == "end") input.pointerUp(device, p, false);
+        });
+    } else if (line.verb == "swipe") {
+        app_.run([&] { input.swipe(a[0] == "-1" ? -1 : 1); });
+    } else if (line.verb == "focus") {
+        app_.activate(a[0] == "gained");
+    } else if (line.verb == "network") {
+        app_.networkChanged();
+    } else if (line.verb == "play") {
+        double level = 0;
+        if (!toNumber(a[0], level)) {
+            error = "play takes a level number";
+            return false;
+        }
+        app_.run([&] { main_.playGame(level); });
+    } else if (line.verb == "progress") {
+        double loaded = 0, total = 0;
+        if (!toNumber(a[0], loaded) || !toNumber(a[1], total)) {
+            error = "progress takes bytes loaded and bytes in total";
+            return false;
+        }
+        app_.run([&] {
+            engine::ProgressEvent e(loaded, total);
+            main_.dispatchEvent(e);
+        });
+    } else if (line.verb == "dump") {
+        return writeDump(a[0], error);
+    } else if (line.verb == "screenshot") {
+        if (!app_.screenshot(a[0])) {
+            error = "could not write screenshot " + a[0];
+            return false;
+        }
+    } else if (line.verb == "quit") {
+        quit_ = true;
+    }
+    return true;
+}
+
+engine::DisplayObject* HeadlessRunner::find(const std::string& path) const {
+    engine::DisplayObject* at = &app_.stage();
+    std::stringstream parts(path);
+    for (std::string name; std::getline(parts, name, '.');) {
+        auto* container = dynamic_cast<engine::Container*>(at);
+        auto next = container ? container->getChildByName(name) : nullptr;
+        if (!next) return nullptr;
+        at = next.get();
+    }
+    return at;
+}
+
+bool HeadlessRunner::click(const std::string& path, std::string& error) {
+    engine::DisplayObject* target = find(path);
+    if (!target) {
+        error = "no object at '" + path + "'";
+        return false;
+    }
+    engine::Rect r = target->getBounds(nullptr);
+    if (!r.valid || !target->onStage()) {
+        error = "'" + path + "' has nothing on the stage to click";
+        return false;
+    }
+    engine::Point centre{r.x + r.width / 2, r.y + r.height / 2};
+    auto& input = app_.input();
+    // A real click: whatever lies on top at that point takes it.
+    app_.run([&] {
+        input.pointerDown(1, centre, true);
+        input.pointerUp(1, centre, true);
+    });
+    return true;
+}
+
+bool HeadlessRunner::writeDump(const std::string& file, std::string& error) {
+    std::ofstream out(file);
+    if (!out) {
+        error = "could not write dump " + file;
+        return false;
+    }
+    out << StateDump::make(app_, main_).dump(2) << "\n";
+    return bool(out);
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/Script.h"
+
+namespace engine {
+class App;
+class DisplayObject;
+}
+class Main;
+
+// Runs the game with no window and no audio device on the virtual clock, as fast as it goes,
+// carrying out a script of timed input. Tests, benchmarks and level checks drive the game here.
+class HeadlessRunner {
+public:
+    HeadlessRunner(engine::App& app, Main& main);
+
+    // Returns the process exit code: 0, or 1 when a script line could not be carried out.
+    int run(const Script& script, int64_t frames, const std::string& dumpFile,
+            const std::string& screenshotFile);
+
+    // Finds an object by instance names joined with dots, from the stage ("TitleScreen.playTitle").
+    engine::DisplayObject* find(const std::string& path) const;
+
+private:
+    bool execute(const ScriptLine& line, std::string& error);
+    bool click(const std::string& path, std::string& error);
+    bool writeDump(const std::string& file, std::string& error);
+
+    engine::App& app_;
+    Main& main_;
+    bool quit_ = false;
+};

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A headless script: lines "FRAME VERB ARGS", run at the start of that frame. '#' starts a
+// comment; blank lines are skipped.
+struct ScriptLine {
+    int64_t frame = 0;
+    std::string verb;
+    std::vector<std::string> args;
+    int32_t lineNumber = 0;
+};
+
+class Script {
+public:
+    // Reads and checks every line; on a bad line returns false with the reason in `error`.
+    bool load(const std::string& path, std::string& error);
+    bool parse(const std::string& text, std::string& error);
+
+    const std::vector<ScriptLine>& lines() const { return lines_; }
+    int64_t lastFrame() const;
+
+private:
+    static bool checkVerb(const ScriptLine& line, std::string& error);
+    std::vector<ScriptLine> lines_;
+};

@@ -1,0 +1,136 @@
+#include "app/StateDump.h"
+
+#include <cmath>
+
+#include "code/Main.h"
+#include "engine/app/App.h"
+#include "engine/display/Stage.h"
+#include "engine/net/Http.h"
+#include "engine/net/UrlOpener.h"
+#include "engine/sound/SoundSystem.h"
+#include "engine/time/Clock.h"
+
+using nlohmann::ordered_json;
+
+namespace {
+ordered_json number(double v) { return std::isfinite(v) ? ordered_json(v) : ordered_json(nullptr); }
+
+ordered_json names(const engine::Container& c) {
+    ordered_json list = ordered_json::array();
+    for (auto& child : c.children()) list.push_back(child->name);
+    return list;
+}
+
+ordered_json numbers(const std::vector<double>& v) {
+    ordered_json list = ordered_json::array();
+    for (double d : v) list.push_back(number(d));
+    return list;
+}
+
+ordered_json state(Main& m) {
+    ordered_json s;
+    s["TYPE_DEVICE"] = Main::TYPE_DEVICE;
+    s["TYPE_CATEGORY"] = Main::TYPE_CATEGORY;
+    s["TRACK_ID"] = Main::TRACK_ID;
+    s["gameName"] = Main::gameName;
+    s["HIGHSCORE_ID"] = m.HIGHSCORE_ID;
+    s["sendHighScore"] = m.sendHighScore;
+    s["STAGEWIDTH"] = Main::STAGEWIDTH;
+    s["STAGEHEIGHT"] = Main::STAGEHEIGHT;
+    s["levelContainerWidth"] = Main::levelContainerWidth;
+    s["levelContainerHeight"] = Main::levelContainerHeight;
+    s["world_scale"] = m.world_scale;
+    s["degrees"] = m.degrees;
+    s["totalLevels"] = number(m.totalLevels);
+    s["starsMax"] = number(m.starsMax);
+    s["levelDuration"] = numbers(m.levelDuration);
+    s["playerSpeed"] = numbers(m.playerSpeed);
+    s["playerWheels"] = numbers(m.playerWheels);
+    s["pretMasini"] = numbers(Main::pretMasini);
+    s["nointernetscreenStartLevel"] = number(m.nointernetscreenStartLevel);
+    s["timeStep"] = number(m.timeStep);
+    s["velocityIterations"] = number(m.velocityIterations);
+    s["positionIterations"] = number(m.positionIterations);
+    s["useAccelerometer"] = Main::useAccelerometer;
+    s["controlTypeAccelerometer"] = Main::controlTypeAccelerometer;
+    s["tilt"] = number(Main::tilt);
+    s["debug"] = m.debug;
+    s["STAGEWIDTHScale"] = Main::STAGEWIDTHScale;
+    s["STAGEOFFSETTO0"] = Main::STAGEOFFSETTO0;
+    s["STAGEHEIGHTScale"] = Main::STAGEHEIGHTScale;
+    s["rescaleRatio"] = number(Main::rescaleRatio);
+    s["bgDifference"] = number(Main::bgDifference);
+    s["currentLevel"] = number(Main::currentLevel);
+    s["selectableLevel"] = number(m.selectableLevel);
+    s["currentCar"] = number(Main::currentCar);
+    s["selectableCar"] = number(m.selectableCar);
+    s["firstTimePlay"] = m.firstTimePlay;
+    s["done"] = m.done;
+    s["ownedCars"] = numbers(m.ownedCars);
+    s["soundOn"] = Main::soundOn;
+    s["pauseMusicPosition"] = number(m.pauseMusicPosition);
+    s["pauseMusicPosition2"] = number(m.pauseMusicPosition2);
+    s["isMusicMenu"] = m.isMusicMenu;
+    s["soundisplaying"] = m.soundisplaying;
+    s["idleSndIsPlaying"] = m.idleSndIsPlaying;
+    s["isAcc"] = m.isAcc;
+    s["gameOver"] = Main::gameOver;
+    s["levelPass"] = Main::levelPass;
+    s["fall"] = Main::fall;
+    s["fallNr"] = number(Main::fallNr);
+    s["stars"] = number(Main::stars);
+    s["pauzaOn"] = Main::pauzaOn;
+    s["exitScreenPop"] = Main::exitScreenPop;
+    s["bigAdContainerOn"] = Main::bigAdContainerOn;
+    s["gameStarted"] = Main::gameStarted;
+    s["gameStartedLast"] = Main::gameStartedLast;
+    s["notStarted"] = m.notStarted;
+    s["timeBeforEndScreen"] = number(m.timeBeforEndScreen);
+    s["canShowInterstitial"] = m.canShowInterstitial;
+    s["canShowResults"] = m.canShowResults;
+    s["dieTime"] = Main::dieTime;
+    s["result"] = m.result;
+    s["isUp"] = Main::isUp;
+    s["isDown"] = Main::isDown;
+    s["isLeft"] = Main::isLeft;
+    s["isRight"] = Main::isRight;
+    s["spacePress"] = m.spacePress;
+    s["controlPress"] = m.controlPress;
+    s["l"] = m.l;
+    s["gameTime"] = number(m.gameTime);
+    s["prevTime"] = m.prevTime;
+    s["isTimerPaused"] = m.isTimerPaused;
+    s["stageFocus"] = m.stageFocus;
+    s["starsNr"] = number(m.starsNr);
+    s["totalStars"] = m.totalStars;
+    s["st"] = m.st;
+    s["results"] = m.results;
+    s["adsExiste"] = m.adsExiste;
+    s["showInterstitialAfterLoad"] = m.showInterstitialAfterLoad;
+    s["timeP"] = number(m.timeP);
+    s["fpsP"] = number(m.fpsP);
+    s["loadingTime"] = number(m.loadingTime);
+    s["percent"] = number(m.percent);
+    s["boxes"] = number(m.boxes);
+    s["at"] = number(Main::at);
+    s["currentFrame"] = m.currentFrame();
+    s["isOnline"] = Main::bigAdContainer ? ordered_json(m.panelOnline()) : ordered_json(nullptr);
+    return s;
+}
+}  // namespace
+
+ordered_json StateDump::make(engine::App& app, Main& main) {
+    ordered_json d;
+    d["frame"] = app.frame();
+    d["clock_ms"] = engine::Clock::now();
+    d["main_children"] = names(main);
+    d["stage_children"] = names(app.stage());
+    d["state"] = state(main);
+    ordered_json channels = ordered_json::array();
+    for (auto& c : app.sound().playing())
+        channels.push_back({{"symbol", c.symbol}, {"volume", c.volume}});
+    d["channels"] = channels;
+    d["opened"] = app.urls().opened();
+    d["requests"] = app.http().requested();
+    return d;
+}

@@ -1,0 +1,17 @@
+#include "code/GameClasses.h"
+
+#include "engine/library/Library.h"
+#include "promo/BigAdContainerHolder_133.h"
+#include "screens/preloaderScreen_1.h"
+
+namespace {
+template <class T>
+void add(engine::Library& library, const char* symbol) {
+    library.registerClass(symbol, [] { return std::make_shared<T>(); });
+}
+}  // namespace
+
+void GameClasses::registerAll(engine::Library& library) {
+    add<preloaderScreen_1>(library, "preloaderScreen_1");
+    add<BigAdContainerHolder_133>(library, "BigAdContainerHolder_133");
+}

@@ -1,0 +1,218 @@
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/display/MovieClip.h"
+#include "engine/display/Shape.h"
+
+namespace engine {
+class Sound;
+class SoundChannel;
+class Store;
+class Timer;
+class AdNetwork;
+}  // namespace engine
+class b2World;
+class b2Body;
+class Bike;
+class Obiect;
+class Viewport;
+class custom_contact_listener;
+
+// The root of the game: all shared state and the screen flow. Class-wide state is static, as
+// every class of the game reads it through the class name; resetStatics() puts every static
+// back to its start value (called when the root is made and by every test fixture).
+class Main : public engine::MovieClip {
+public:
+    static constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+    // ---- Configuration
+    static inline const std::string ANDROID_DEVICE = "android";
+    static inline const std::string iOS_DEVICE = "ios";
+    static inline const std::string CATEGORY_0 = "strategy";
+    static inline const std::string CATEGORY_1 = "hunting-shooting";
+    static inline const std::string CATEGORY_2 = "car-bike";
+    static inline const std::string CATEGORY_3 = "platformer";
+    static inline const std::string TRACK_ID = "183";
+    static std::string TYPE_DEVICE;
+    static std::string TYPE_CATEGORY;
+    static std::string gameName;
+    static int32_t STAGEWIDTH;
+    static int32_t STAGEHEIGHT;
+    static double levelContainerWidth;
+    static double levelContainerHeight;
+    static bool useAccelerometer;
+    static bool controlTypeAccelerometer;
+    static double tilt;
+    static std::vector<double> pretMasini;
+
+    const double HIGHSCORE_ID = 7062;
+    bool sendHighScore = false;
+    int32_t world_scale = 30;
+    double degrees = 57.29577951308232;
+    double totalLevels = NaN;
+    double starsMax = NaN;
+    std::vector<double> levelDuration;
+    std::vector<double> playerSpeed;
+    std::vector<double> playerWheels;
+    double nointernetscreenStartLevel = NaN;
+    double timeStep = NaN, velocityIterations = NaN, positionIterations = NaN;
+    bool debug = false;
+
+    // ---- Screen geometry
+    static int32_t STAGEWIDTHScale;
+    static int32_t STAGEOFFSETTO0;
+    static int32_t STAGEHEIGHTScale;
+    static double rescaleRatio;
+    static double bgDifference;
+
+    // ---- Progress
+    static double currentLevel;
+    static double currentCar;
+    double selectableLevel = NaN;
+    double selectableCar = NaN;
+    int32_t firstTimePlay = 0;
+    bool done = false;
+    std::vector<double> ownedCars;
+
+    // ---- Sound
+    static bool soundOn;
+    static std::shared_ptr<engine::Sound> btnSnd;
+    static std::shared_ptr<engine::SoundChannel> btnCh;
+    std::shared_ptr<engine::Sound> musicSnd, menuSnd, idleSnd, accSnd, accSnd2, starsSnd;
+    std::shared_ptr<engine::SoundChannel> musicCh, idleCh, accCh, winCh;
+    double pauseMusicPosition = NaN, pauseMusicPosition2 = NaN;
+    bool isMusicMenu = false;
+    bool soundisplaying = false;
+    bool idleSndIsPlaying = false, isAcc = false;
+
+    // ---- Level-run flags and counters
+    static bool gameOver, levelPass, fall, pauzaOn, exitScreenPop, bigAdContainerOn;
+    static bool gameStarted, gameStartedLast;
+    static double fallNr, stars;
+    static int32_t dieTime;
+    bool notStarted = false;
+    double timeBeforEndScreen = NaN;
+    bool canShowInterstitial = false, canShowResults = false;
+    std::string result;
+
+    // ---- Input flags
+    static bool isUp, isDown, isLeft, isRight;
+    bool spacePress = false, controlPress = false;
+
+    // ---- Run objects
+    static std::shared_ptr<Bike> masina;
+    static std::shared_ptr<engine::MovieClip> interfata;
+    static std::vector<b2Body*> dinamicObjects;
+    static std::shared_ptr<custom_contact_listener> contact_listener;
+    int32_t l = 0;
+    std::unique_ptr<b2World> _world;
+    std::shared_ptr<engine::MovieClip> levelContainer, levelGraphics;
+    engine::DisplayObjectPtr background;
+    std::shared_ptr<Viewport> viewport;
+    engine::Rect dreptunghi;
+    engine::DisplayObjectPtr playerCar;
+    std::vector<engine::DisplayObjectPtr> CheckPointArray;
+    std::shared_ptr<Obiect> obiect;
+
+    // ---- Countdown
+    double gameTime = NaN;
+    int32_t prevTime = 0;
+    bool isTimerPaused = false;
+
+    // ---- Screens
+    std::shared_ptr<engine::MovieClip> titleScreen, instructionScreen, selectScreen,
+        selectLevelScreen, optionsScreen, winScreen, lostScreen, congraScreen, nointernetscreen,
+        pauseScreen, exitScreen;
+    bool stageFocus = false;
+
+    // ---- Results
+    double starsNr = 0;
+    int32_t totalStars = 0, st = 0;
+    std::string results;
+    std::shared_ptr<engine::Timer> score_timer, star_timer;
+
+    // ---- Ads
+    engine::AdNetwork* adNetwork = nullptr;
+    bool adsExiste = false;
+    bool showInterstitialAfterLoad = false;
+
+    // ---- Links to the promotion services
+    static std::shared_ptr<engine::MovieClip> bigAdContainer;
+
+    // ---- Start-up
+    std::shared_ptr<engine::MovieClip> preloaderScreen;
+    double timeP = NaN, fpsP = NaN, loadingTime = NaN, percent = NaN;
+
+    // ---- Forced redraw
+    static std::shared_ptr<engine::Shape> pausedRecipient;
+
+    // ---- Local store
+    std::unique_ptr<engine::Store> saveData;
+
+    // ---- Members no level feeds
+    double boxes = -1;
+    static std::vector<b2Body*> boxes_bodies;
+    static std::vector<std::string> textArray;
+    static double at;
+
+    Main();
+    ~Main() override;
+    static void resetStatics();
+
+    // Game state
+    void initiateOnce();
+    void initiateEveryTime();
+    void resetKeys();
+
+    // Screen stack
+    std::shared_ptr<engine::MovieClip> addStage(const std::string& name, bool flag = true);
+    void removeAllChilds(engine::Container& container);
+
+    // Start-up and title
+    void resize();
+    void onFirstFrame();
+    void onProgress(double bytesLoaded, double bytesTotal);
+    void updatePreloader();
+    void showTitle(bool first = true);
+    void onNetworkChange();
+
+    // Level run (set-up happens in later pieces of the game)
+    void playGame(double level);
+    void initiateGame(double level);
+
+    // Screen flow, pause, sound, progress, ads
+    void buttonClick(engine::Event& e);
+    void uae();
+    void onActivate();
+    void onDeactivate();
+    void onBackBtn(engine::KeyboardEvent& e);
+    void playMusic();
+    void stopMusic();
+    void switchMusic(bool menu);
+    void soundComplete();
+    void openStoreLink();
+    void Save();
+    void Load();
+    void addAds();
+
+    double randomNumber(double min = 1, double max = 21);
+
+    // Whether the last ended load of the promotion feed let levels above the free ones in.
+    bool panelOnline() const;
+
+    // Ad network
+    void showInterstitial();
+    void onAdReceived();
+    void onInterstitialOnScreen();
+    void onInterstitialClosed();
+    void onLeave();
+
+private:
+    void adBlock();
+    void hookMusicEnd();
+};

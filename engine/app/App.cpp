@@ -1,0 +1,131 @@
+#include "engine/app/App.h"
+
+#include <iostream>
+#include <vector>
+
+#include "engine/ads/AdNetwork.h"
+#include "engine/display/EnterFrame.h"
+#include "engine/display/MovieClip.h"
+#include "engine/input/InputSystem.h"
+#include "engine/library/Library.h"
+#include "engine/net/Http.h"
+#include "engine/net/UrlOpener.h"
+#include "engine/render/Png.h"
+#include "engine/render/Renderer.h"
+#include "engine/sound/MixerBackend.h"
+#include "engine/sound/RecordingBackend.h"
+#include "engine/sound/SoundSystem.h"
+#include "engine/store/Store.h"
+#include "engine/time/Clock.h"
+#include "engine/time/Timer.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+
+namespace {
+std::unique_ptr<SoundBackend> soundBackend(bool headless) {
+    if (!headless) {
+        if (auto mixer = MixerBackend::open()) return mixer;
+        std::cerr << "vellamunt: no audio device; playing silently\n";
+    }
+    return std::make_unique<RecordingBackend>([] { return double(Clock::now()); });
+}
+}  // namespace
+
+App::App(const Options& options, Settings settings)
+    : options_(options), settings_(std::move(settings)) {
+    Clock::useVirtual(options_.headless);
+    Clock::setVirtualTime(0);
+    Clock::resetReal();
+    stage_ = std::make_shared<Stage>();
+    stage_->setScreenSize(options_.screenWidth, options_.screenHeight);
+    library_ = std::make_unique<Library>();
+    library_->loadFolder(options_.assetDir + "/library");
+    Library::setInstance(library_.get());
+    http_ = std::make_unique<Http>();
+    urls_ = std::make_unique<UrlOpener>(options_.headless ? UrlOpener::Mode::Record
+                                                          : UrlOpener::Mode::Launch);
+    sound_ = std::make_unique<SoundSystem>(soundBackend(options_.headless), options_.soundDir);
+    ads_ = makeAds(options_.adsMode, stage_);
+    input_ = std::make_unique<InputSystem>(*stage_);
+    renderer_ = std::make_unique<Renderer>();
+    renderer_->setFonts(options_.fontPath, options_.fontBoldPath);
+
+    auto& s = Services::get();
+    s = Services{};
+    s.stage = stage_.get();
+    s.library = library_.get();
+    s.http = http_.get();
+    s.urls = urls_.get();
+    s.sound = sound_.get();
+    s.ads = ads_.get();
+    s.input = input_.get();
+    s.settings = &settings_;
+    s.storeFolder = options_.storeDir.empty() ? defaultStoreFolder("Vellamunt", "Vellamunt")
+                                              : options_.storeDir;
+    s.fullScreenWidth = options_.screenWidth;
+    s.fullScreenHeight = options_.screenHeight;
+}
+
+App::~App() {
+    Tween::stopAll();
+    Timer::stopAll();
+    stage_->removeChildren();
+    MovieClip::drainScripts();
+    Services::get() = Services{};
+    Library::setInstance(nullptr);
+}
+
+void App::run(const std::function<void()>& work) {
+    work();
+    MovieClip::drainScripts();
+}
+
+void App::tick() {
+    if (options_.headless) Clock::setVirtualTime(frame_ * 1000 / 30);
+    int64_t now = Clock::now();
+    run([&] { http_->poll(); });
+    run([&] { Timer::tickAll(now); });
+    run([&] { Tween::stepAll(now); });
+    run([] { MovieClip::advanceAll(); });
+    run([] { EnterFrame::broadcast(); });
+    run([&] { sound_->poll(); });
+    ++frame_;
+}
+
+void App::broadcast(const std::string& type) {
+    run([&] {
+        Event e(type);
+        stage_->dispatchEvent(e);
+        auto children = stage_->children();
+        for (auto& c : children) {
+            Event ce(type);
+            c->dispatchEvent(ce);
+        }
+    });
+}
+
+void App::activate(bool active) { broadcast(active ? EventType::ACTIVATE : EventType::DEACTIVATE); }
+
+void App::networkChanged() {
+    run([&] {
+        Event e(EventType::NETWORK_CHANGE);
+        stage_->dispatchEvent(e);
+    });
+}
+
+void App::render(uint32_t* pixels, int32_t width, int32_t height, int32_t strideBytes) {
+    if (stage_->screenWidth() != width || stage_->screenHeight() != height)
+        stage_->setScreenSize(width, height);
+    renderer_->render(*stage_, pixels, width, height, strideBytes);
+    Services::get().redrawRequested = false;
+}
+
+bool App::screenshot(const std::string& path) {
+    int32_t w = stage_->screenWidth(), h = stage_->screenHeight();
+    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+    render(pixels.data(), w, h, w * 4);
+    return writePng(path, pixels.data(), w, h, w * 4);
+}
+
+}  // namespace engine
