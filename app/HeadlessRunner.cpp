@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/StateDump.h"
 #include "code/Main.h"
@@ -129,15 +128,7 @@ bool HeadlessRunner::execute(const ScriptLine& line, std::string& error) {
 }
 
 engine::DisplayObject* HeadlessRunner::find(const std::string& path) const {
-    engine::DisplayObject* at = &app_.stage();
-    std::stringstream parts(path);
-    for (std::string name; std::getline(parts, name, '.');) {
-        auto* container = dynamic_cast<engine::Container*>(at);
-        auto next = container ? container->getChildByName(name) : nullptr;
-        if (!next) return nullptr;
-        at = next.get();
-    }
-    return at;
+    return engine::findByPath(app_.stage(), path);
 }
 
 bool HeadlessRunner::click(const std::string& path, std::string& error) {
@@ -146,18 +137,10 @@ bool HeadlessRunner::click(const std::string& path, std::string& error) {
         error = "no object at '" + path + "'";
         return false;
     }
-    engine::Rect r = target->getBounds(nullptr);
-    if (!r.valid || !target->onStage()) {
+    if (!app_.clickCentreOf(*target)) {
         error = "'" + path + "' has nothing on the stage to click";
         return false;
     }
-    engine::Point centre{r.x + r.width / 2, r.y + r.height / 2};
-    auto& input = app_.input();
-    // A real click: whatever lies on top at that point takes it.
-    app_.run([&] {
-        input.pointerDown(1, centre, true);
-        input.pointerUp(1, centre, true);
-    });
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "code/Main.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <random>
@@ -241,7 +242,9 @@ void Main::Load() {
     if (auto v = saveData->getNumber("selectableLevel")) selectableLevel = *v;
     if (auto v = saveData->getNumber("currentCar")) currentCar = *v;
     if (auto v = saveData->getNumber("selectableCar")) selectableCar = *v;
-    if (auto v = saveData->getNumber("firstTimePlay")) firstTimePlay = int32_t(*v);
+    // A hand-edited store could hold any number; a whole field takes only what fits.
+    if (auto v = saveData->getNumber("firstTimePlay"))
+        firstTimePlay = int32_t(std::clamp(*v, -2147483648.0, 2147483647.0));
     if (auto v = saveData->getBool("soundOn")) soundOn = *v;
     if (auto v = saveData->getBool("done")) done = *v;
 }

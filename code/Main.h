@@ -21,6 +21,8 @@ class b2Body;
 class Bike;
 class Obiect;
 class Viewport;
+class ViewportScroll;
+class ScreenControl;
 class custom_contact_listener;
 
 // The root of the game: all shared state and the screen flow. Class-wide state is static, as
@@ -114,6 +116,7 @@ public:
     std::shared_ptr<engine::MovieClip> levelContainer, levelGraphics;
     engine::DisplayObjectPtr background;
     std::shared_ptr<Viewport> viewport;
+    std::shared_ptr<ScreenControl> screencontrol;
     engine::Rect dreptunghi;
     engine::DisplayObjectPtr playerCar;
     std::vector<engine::DisplayObjectPtr> CheckPointArray;
@@ -200,7 +203,17 @@ public:
     void Load();
     void addAds();
 
-    double randomNumber(double min = 1, double max = 21);
+    // One rule for the class and the root object alike.
+    static double randomNumber(double min = 1, double max = 21);
+
+    // Head-up stars text, and the trick detector's praise pick.
+    static void updateStars();
+    static void showTextTrick(bool backflip);
+
+    // Camera and driving input (the camera's scroll handler; the stage's key handlers).
+    void onScroll(ViewportScroll& e);
+    void keyPressed_handler(engine::KeyboardEvent& e);
+    void keyReleased_handler(engine::KeyboardEvent& e);
 
     // Whether the last ended load of the promotion feed let levels above the free ones in.
     bool panelOnline() const;

@@ -93,6 +93,20 @@ void App::tick() {
     ++frame_;
 }
 
+void App::click(Point p) {
+    run([&] {
+        input_->pointerDown(0, p, true);
+        input_->pointerUp(0, p, true);
+    });
+}
+
+bool App::clickCentreOf(const DisplayObject& obj) {
+    Rect r = obj.getBounds(nullptr);
+    if (!r.valid || !obj.onStage()) return false;
+    click({r.x + r.width / 2, r.y + r.height / 2});
+    return true;
+}
+
 void App::broadcast(const std::string& type) {
     run([&] {
         Event e(type);
@@ -105,7 +119,11 @@ void App::broadcast(const std::string& type) {
     });
 }
 
-void App::activate(bool active) { broadcast(active ? EventType::ACTIVATE : EventType::DEACTIVATE); }
+void App::activate(bool active) {
+    // A finger lifted while the window had no focus must not leave a pedal held.
+    if (!active) run([&] { input_->releaseAll(); });
+    broadcast(active ? EventType::ACTIVATE : EventType::DEACTIVATE);
+}
 
 void App::networkChanged() {
     run([&] {

@@ -60,6 +60,11 @@ public:
     void tick();
     int64_t frame() const { return frame_; }
 
+    // A real click (press and release) at a stage point: whatever lies on top there takes it.
+    void click(Point stagePoint);
+    // A click at the centre of an object's bounds on the stage; false if it shows nothing.
+    bool clickCentreOf(const DisplayObject& obj);
+
     // Lifecycle, sent to the stage and to each of its children.
     void activate(bool active);
     void networkChanged();

@@ -1,6 +1,7 @@
 #include "engine/display/Container.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace engine {
 
@@ -14,6 +15,18 @@ void sendToSubtree(DisplayObject& obj, const std::string& type) {
     }
 }
 }  // namespace
+
+DisplayObject* findByPath(DisplayObject& root, const std::string& dottedPath) {
+    DisplayObject* at = &root;
+    std::stringstream parts(dottedPath);
+    for (std::string name; std::getline(parts, name, '.');) {
+        auto* c = dynamic_cast<Container*>(at);
+        auto next = c ? c->getChildByName(name) : nullptr;
+        if (!next) return nullptr;
+        at = next.get();
+    }
+    return at;
+}
 
 void sendAddedToStage(DisplayObject& obj) { sendToSubtree(obj, EventType::ADDED_TO_STAGE); }
 void sendRemovedFromStage(DisplayObject& obj) { sendToSubtree(obj, EventType::REMOVED_FROM_STAGE); }

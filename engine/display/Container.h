@@ -49,6 +49,9 @@ private:
     std::vector<DisplayObjectPtr> children_;
 };
 
+// The object found by instance names joined with dots below `root` ("TitleScreen.playTitle").
+DisplayObject* findByPath(DisplayObject& root, const std::string& dottedPath);
+
 void sendAddedToStage(DisplayObject& obj);
 void sendRemovedFromStage(DisplayObject& obj);
 

@@ -86,14 +86,19 @@ double DisplayObject::prop(const std::string& key, double fallback) const {
 
 bool DisplayObject::dispatchEvent(Event& event) {
     if (!event.target) event.target = this;
-    std::vector<DisplayObjectPtr> path;
+    // Each step holds its object alive; an object no shared_ptr owns (a stage made on the
+    // stack) is kept by its plain address, as its owner keeps it for the whole dispatch.
+    struct Step {
+        DisplayObject* obj;
+        DisplayObjectPtr keep;
+    };
+    std::vector<Step> path;
     for (DisplayObject* o = this; o; o = o->parent_) {
-        path.push_back(o->weak_from_this().lock());
+        path.push_back({o, o->weak_from_this().lock()});
         if (!event.bubbles) break;
     }
-    for (size_t i = 0; i < path.size(); ++i) {
-        DisplayObject* o = i == 0 ? this : path[i].get();
-        if (!o) continue;
+    for (auto& step : path) {
+        DisplayObject* o = step.obj;
         event.currentTarget = o;
         o->invokeListeners(event);
         if (event.propagationStopped) break;

@@ -36,6 +36,9 @@ public:
 
     void addFrameScript(int32_t frame, std::function<void()> script);
 
+    // Called by the library once a symbol made as this class has all its frames and children.
+    virtual void constructed() {}
+
     // Adds a child shown on frames first..last (inclusive), at a depth among the timeline's
     // children (higher above). Keys, if any, animate its transform over those frames.
     void addTimelineChild(DisplayObjectPtr child, int32_t first, int32_t last, int32_t depth,

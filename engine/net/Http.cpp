@@ -1,0 +1,219 @@
+#include "engine/net/Http.h"
+
+#include <curl/curl.h>
+
+#include <iostream>
+#include <mutex>
+#include <optional>
+
+#include "engine/net/ImageDecoder.h"
+#include "engine/net/Url.h"
+
+namespace engine {
+namespace {
+
+constexpr long kMaxRedirects = 5;
+constexpr const char* kProtocols = "http,https";
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool isFetchable(const std::string& url) {
+    const std::string scheme = urlScheme(url);
+    return scheme == "http" || scheme == "https";
+}
+
+}  // namespace
+
+struct Http::Multi {
+    CURLM* handle = curl_multi_init();
+    ~Multi() {
+        if (handle != nullptr) curl_multi_cleanup(handle);
+    }
+};
+
+struct Http::Request {
+    uint64_t id = 0;
+    std::string url;
+    BodyHandler onBody;
+    ErrorHandler onIoError;
+    CURL* easy = nullptr;
+    std::string body;
+    bool tooLarge = false;
+    char curlError[CURL_ERROR_SIZE] = {};
+    std::optional<std::string> error;  // set once the request has failed
+
+    void fail(const std::string& why) {
+        error = (url.empty() ? std::string("(no address)") : url) + ": " + why;
+    }
+
+    // Decides how the finished transfer ended.
+    void settle(CURLcode result) {
+        if (result == CURLE_OK) {
+            // An error page is no feed and no picture: the game reads no status, so a status
+            // of 400 and above ends the request as an I/O error.
+            long status = 0;
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            if (status >= 400) fail("HTTP status " + std::to_string(status));
+        } else if (result == CURLE_FILESIZE_EXCEEDED || tooLarge) {
+            fail("the answer is larger than " + std::to_string(kMaxBody >> 20) + " MiB");
+        } else {
+            fail(curlError[0] != '\0' ? curlError : curl_easy_strerror(result));
+        }
+    }
+
+    // Keeps the body, up to the limit: beyond it the transfer is stopped rather than let an
+    // endless answer eat the memory. (The size option alone only helps when the server
+    // announces a length.)
+    static size_t append(char* data, size_t size, size_t count, void* user) {
+        auto& request = *static_cast<Request*>(user);
+        const size_t n = size * count;
+        if (request.body.size() + n > size_t(kMaxBody)) {
+            request.tooLarge = true;
+            return 0;
+        }
+        request.body.append(data, n);
+        return n;
+    }
+};
+
+Http::Http() {
+    initCurlOnce();
+    multi_ = std::make_unique<Multi>();
+}
+
+Http::~Http() {
+    cancelAll();
+}
+
+uint64_t Http::getText(const std::string& url, TextHandler onComplete, ErrorHandler onIoError) {
+    return start(
+        url,
+        [onComplete = std::move(onComplete)](std::string&& body) {
+            if (onComplete) onComplete(body);
+        },
+        std::move(onIoError));
+}
+
+uint64_t Http::getImage(const std::string& url, ImageHandler onComplete, ErrorHandler onIoError) {
+    return start(
+        url,
+        [url, onComplete = std::move(onComplete)](std::string&& body) {
+            std::string why;
+            BitmapDataPtr pixels = ImageDecoder::decode(body, &why);
+            if (!pixels) std::cerr << "http: " << url << ": " << why << ", no picture\n";
+            if (onComplete) onComplete(std::move(pixels));
+        },
+        std::move(onIoError));
+}
+
+uint64_t Http::start(const std::string& url, BodyHandler onBody, ErrorHandler onIoError) {
+    const uint64_t id = nextId_++;
+    requested_.push_back(url);
+    auto owned = std::make_unique<Request>();
+    Request& request = *owned;
+    request.id = id;
+    request.url = url;
+    request.onBody = std::move(onBody);
+    request.onIoError = std::move(onIoError);
+    requests_.emplace(id, std::move(owned));
+
+    // A refused request fails like any other: through its error callback at the next poll.
+    if (!isFetchable(url)) {
+        request.fail("only http and https addresses are fetched");
+        std::cerr << "http: " << *request.error << "\n";
+        finished_.push_back(id);
+    } else if (!attach(request)) {
+        finished_.push_back(id);
+    }
+    return id;
+}
+
+bool Http::attach(Request& request) {
+    CURL* easy = multi_->handle != nullptr ? curl_easy_init() : nullptr;
+    if (easy == nullptr) {
+        request.fail("cannot start a transfer");
+        return false;
+    }
+    request.easy = easy;
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, static_cast<void*>(&request));
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request.curlError);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Request::append);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, static_cast<void*>(&request));
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kProtocols);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(kConnectTimeoutMs));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(kTimeoutMs));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxBody));
+    // Time-outs without SIGALRM: the game's thread must not be interrupted.
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Vellamunt");
+    if (curl_multi_add_handle(multi_->handle, easy) != CURLM_OK) {
+        detach(request);
+        request.fail("cannot start a transfer");
+        return false;
+    }
+    return true;
+}
+
+void Http::detach(Request& request) {
+    if (request.easy == nullptr) return;
+    curl_multi_remove_handle(multi_->handle, request.easy);
+    curl_easy_cleanup(request.easy);
+    request.easy = nullptr;
+}
+
+void Http::collectFinished() {
+    int running = 0;
+    curl_multi_perform(multi_->handle, &running);
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_->handle, &left)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        char* owner = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &owner);
+        Request& request = *reinterpret_cast<Request*>(owner);
+        request.settle(message->data.result);
+        detach(request);
+        finished_.push_back(request.id);
+    }
+}
+
+void Http::poll() {
+    collectFinished();
+    // Callbacks may start or cancel requests: work on the ones that had ended before them.
+    std::vector<uint64_t> ended;
+    ended.swap(finished_);
+    for (const uint64_t id : ended) deliver(id);
+}
+
+void Http::deliver(uint64_t id) {
+    const auto it = requests_.find(id);
+    if (it == requests_.end()) return;  // cancelled by an earlier callback of this poll
+    const std::unique_ptr<Request> request = std::move(it->second);
+    requests_.erase(it);
+    if (request->error) {
+        if (request->onIoError) request->onIoError(*request->error);
+    } else if (request->onBody) {
+        request->onBody(std::move(request->body));
+    }
+}
+
+void Http::cancel(uint64_t id) {
+    const auto it = requests_.find(id);
+    if (it == requests_.end()) return;
+    detach(*it->second);
+    requests_.erase(it);
+}
+
+void Http::cancelAll() {
+    for (auto& [id, request] : requests_) detach(*request);
+    requests_.clear();
+    finished_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#include "engine/render/ContentSignature.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/display/Bitmap.h"
+#include "engine/display/MovieClip.h"
+#include "engine/display/Shape.h"
+#include "engine/display/TextField.h"
+
+namespace engine {
+
+namespace {
+
+// FNV-1a over the bytes of each value.
+class Hasher {
+public:
+    void add(const void* data, size_t n) {
+        auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) h_ = (h_ ^ p[i]) * 0x100000001b3ULL;
+    }
+    void add(double v) { add(&v, sizeof v); }
+    void add(uint64_t v) { add(&v, sizeof v); }
+    void add(const void* ptr) { add(uint64_t(reinterpret_cast<uintptr_t>(ptr))); }
+    void add(const std::string& s) {
+        add(uint64_t(s.size()));
+        add(s.data(), s.size());
+    }
+    uint64_t value() const { return h_; }
+
+private:
+    uint64_t h_ = 0xcbf29ce484222325ULL;
+};
+
+void addPlacement(Hasher& h, const DisplayObject& obj) {
+    h.add(obj.x);
+    h.add(obj.y);
+    h.add(obj.scaleX);
+    h.add(obj.scaleY);
+    h.add(obj.rotation());
+    h.add(obj.alpha);
+}
+
+void addText(Hasher& h, const TextField& t) {
+    h.add(t.text());
+    const TextFormat& f = t.format;
+    h.add(f.font);
+    h.add(f.size);
+    h.add(uint64_t(f.color) << 32 | f.outlineColor);
+    h.add(uint64_t(f.bold) << 8 | uint64_t(f.align) << 1 | uint64_t(t.multiline));
+    h.add(f.outline);
+    h.add(t.boxWidth);
+    h.add(t.boxHeight);
+}
+
+void addGraphics(Hasher& h, const Graphics& g) {
+    h.add(g.version());
+    uint64_t ops = 0;
+    for (auto& item : g.items()) ops += item.path.size();
+    h.add(uint64_t(g.items().size()) << 32 | ops);
+}
+
+void addContent(Hasher& h, const DisplayObject& obj) {
+    h.add(&obj);
+    h.add(obj.contentVersion());
+    if (auto* shape = dynamic_cast<const Shape*>(&obj)) addGraphics(h, shape->graphics);
+    if (auto* text = dynamic_cast<const TextField*>(&obj)) addText(h, *text);
+    if (auto* bitmap = dynamic_cast<const Bitmap*>(&obj)) {
+        h.add(bitmap->bitmapData().get());
+        h.add(uint64_t(bitmap->smoothing));
+    }
+    if (auto* clip = dynamic_cast<const MovieClip*>(&obj)) h.add(uint64_t(clip->currentFrame()));
+    auto* container = dynamic_cast<const Container*>(&obj);
+    if (!container) return;
+    h.add(uint64_t(container->numChildren()));
+    for (auto& child : container->children()) {
+        h.add(uint64_t(child->visible));
+        if (!child->visible) continue;
+        addPlacement(h, *child);
+        addContent(h, *child);
+    }
+}
+
+}  // namespace
+
+uint64_t ContentSignature::of(const DisplayObject& root) {
+    Hasher h;
+    addContent(h, root);
+    return h.value();
+}
+
+}  // namespace engine

@@ -1,0 +1,199 @@
+#include "engine/render/Renderer.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/display/Bitmap.h"
+#include "engine/display/Container.h"
+#include "engine/display/Shape.h"
+#include "engine/display/TextField.h"
+#include "engine/render/FontSet.h"
+#include "engine/render/GraphicsPainter.h"
+#include "engine/render/LayerCache.h"
+#include "engine/render/TextPainter.h"
+
+namespace engine {
+
+namespace {
+
+void setMatrix(cairo_t* cr, const Matrix& m) {
+    cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
+    cairo_set_matrix(cr, &cm);
+}
+
+// A matrix Cairo can use: finite, and not squashed flat (it would put the context in error).
+bool drawable(const Matrix& m) {
+    double det = m.a * m.d - m.b * m.c;
+    return std::isfinite(det) && std::isfinite(m.tx) && std::isfinite(m.ty) && std::abs(det) > 1e-12;
+}
+
+Rect intersect(const Rect& a, const Rect& b) {
+    if (!a.valid || !b.valid) return {};
+    double l = std::max(a.x, b.x), t = std::max(a.y, b.y);
+    double r = std::min(a.right(), b.right()), btm = std::min(a.bottom(), b.bottom());
+    if (r <= l || btm <= t) return {};
+    return Rect::of(l, t, r - l, btm - t);
+}
+
+void paintBitmap(cairo_t* cr, const Bitmap& bitmap, double alpha) {
+    const auto& data = bitmap.bitmapData();
+    if (!data || data->empty() || data->pixels.size() < size_t(data->width) * size_t(data->height))
+        return;
+    // The decoded pixels are shared and only read here.
+    auto* bytes = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(data->pixels.data()));
+    cairo_surface_t* s = cairo_image_surface_create_for_data(bytes, CAIRO_FORMAT_ARGB32, data->width,
+                                                             data->height, data->width * 4);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr),
+                             bitmap.smoothing ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr, 0, 0, data->width, data->height);
+    if (alpha >= 1) {
+        cairo_fill(cr);
+    } else {
+        cairo_save(cr);
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, alpha);
+        cairo_restore(cr);
+    }
+    cairo_surface_destroy(s);
+}
+
+}  // namespace
+
+Renderer::Renderer()
+    : fonts_(std::make_unique<FontSet>()),
+      text_(std::make_unique<TextPainter>(*fonts_)),
+      cache_(std::make_unique<LayerCache>()) {}
+
+Renderer::~Renderer() = default;
+
+void Renderer::setFonts(const std::string& regular, const std::string& bold) {
+    fonts_->setPaths(regular, bold);
+    clearCache();
+}
+
+void Renderer::setFontPath(const std::string& path) {
+    namespace fs = std::filesystem;
+    if (path.empty()) return setFonts(FontSet::kDefaultRegular, FontSet::kDefaultBold);
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        return setFonts((fs::path(path) / "DejaVuSans.ttf").string(),
+                        (fs::path(path) / "DejaVuSans-Bold.ttf").string());
+    fs::path p(path);
+    fs::path bold = p.parent_path() / (p.stem().string() + "-Bold" + p.extension().string());
+    setFonts(path, fs::exists(bold, ec) ? bold.string() : path);
+}
+
+void Renderer::setCaching(bool on) {
+    caching_ = on;
+    if (!on) clearCache();
+}
+
+void Renderer::clearCache() { cache_->clear(); }
+
+Matrix Renderer::viewMatrix(const Stage& stage, int width, int height) {
+    double s;
+    Point o;
+    if (stage.screenWidth() == width && stage.screenHeight() == height) {
+        s = stage.viewScale();
+        o = stage.viewOffset();
+    } else {
+        s = std::min(double(width) / stage.designWidth(), double(height) / stage.designHeight());
+        o = {(width - stage.designWidth() * s) / 2, (height - stage.designHeight() * s) / 2};
+    }
+    return Matrix{s, 0, 0, s, o.x, o.y};
+}
+
+void Renderer::render(const Stage& stage, uint32_t* pixels, int width, int height,
+                      int strideBytes) {
+    stats_ = {};
+    if (!pixels || width <= 0 || height <= 0 || strideBytes < width * 4) return;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, width, height, strideBytes);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+
+    drawObject(Target{cr, Rect::of(0, 0, width, height)}, stage, viewMatrix(stage, width, height));
+
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    stats_.layerTilesPainted = cache_->tilesPainted();
+    stats_.layerTilesMade = cache_->tilesMade();
+    cache_->endFrame();
+    stats_.layers = cache_->layers();
+    stats_.cacheBytes = cache_->bytes();
+}
+
+void Renderer::drawObject(const Target& t, const DisplayObject& obj, const Matrix& parent) {
+    if (!obj.visible || !(obj.alpha > 0)) return;
+    Matrix m = parent * obj.transform();
+    if (!drawable(m)) return;
+    if (obj.cacheAsBitmap && caching_ && drawCached(t, obj, m)) return;
+    if (obj.alpha < 1 && needsGroup(obj))
+        drawGrouped(t, obj, m);
+    else
+        drawSelf(t, obj, m, std::min(1.0, obj.alpha));
+}
+
+bool Renderer::drawCached(const Target& t, const DisplayObject& obj, const Matrix& m) {
+    auto draw = [this, &obj](cairo_t* cr, const Matrix& at, const Rect& clip) {
+        drawSelf(Target{cr, clip}, obj, at, 1);
+    };
+    return cache_->paint(obj, m, std::min(1.0, obj.alpha), t.cr, t.clip, draw);
+}
+
+bool Renderer::needsGroup(const DisplayObject& obj) {
+    // Parts that overlap must fade as one picture, not show through each other.
+    if (auto* c = dynamic_cast<const Container*>(&obj)) return c->numChildren() > 0;
+    if (auto* s = dynamic_cast<const Shape*>(&obj)) {
+        auto& items = s->graphics.items();
+        return items.size() > 1 ||
+               (items.size() == 1 && items[0].stroke.width > 0 && items[0].fill.kind != Paint::Kind::None);
+    }
+    if (auto* text = dynamic_cast<const TextField*>(&obj)) return text->format.outline > 0;
+    return false;
+}
+
+void Renderer::drawGrouped(const Target& t, const DisplayObject& obj, const Matrix& m) {
+    Rect area = intersect(m.applyRect(obj.localBounds()), t.clip);
+    if (!area.valid) return;
+    cairo_save(t.cr);
+    cairo_identity_matrix(t.cr);
+    // The group covers only the object's pixels.
+    cairo_rectangle(t.cr, std::floor(area.x), std::floor(area.y),
+                    std::ceil(area.right()) - std::floor(area.x),
+                    std::ceil(area.bottom()) - std::floor(area.y));
+    cairo_clip(t.cr);
+    cairo_push_group(t.cr);
+    drawSelf(t, obj, m, 1);
+    cairo_pop_group_to_source(t.cr);
+    cairo_identity_matrix(t.cr);
+    cairo_paint_with_alpha(t.cr, obj.alpha);
+    cairo_restore(t.cr);
+}
+
+void Renderer::drawSelf(const Target& t, const DisplayObject& obj, const Matrix& m, double alpha) {
+    if (auto* shape = dynamic_cast<const Shape*>(&obj)) {
+        setMatrix(t.cr, m);
+        GraphicsPainter::paint(t.cr, shape->graphics, alpha);
+        ++stats_.objectsDrawn;
+    } else if (auto* text = dynamic_cast<const TextField*>(&obj)) {
+        setMatrix(t.cr, m);
+        text_->paint(t.cr, *text, alpha);
+        ++stats_.objectsDrawn;
+    } else if (auto* bitmap = dynamic_cast<const Bitmap*>(&obj)) {
+        setMatrix(t.cr, m);
+        paintBitmap(t.cr, *bitmap, alpha);
+        ++stats_.objectsDrawn;
+    }
+    if (auto* container = dynamic_cast<const Container*>(&obj))
+        for (auto& child : container->children()) drawObject(t, *child, m);
+}
+
+}  // namespace engine

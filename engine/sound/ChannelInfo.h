@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// One playing channel, as the headless state dump shows it.
+struct ChannelInfo {
+    std::string symbol;
+    double volume;
+};
+
+}  // namespace engine

@@ -1,0 +1,142 @@
+#include "engine/sound/MixerBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+
+namespace engine {
+
+namespace {
+
+// Set on the audio thread when a channel ends, read on the game thread at the next poll.
+// Nothing else is shared between the two.
+std::array<std::atomic<bool>, SoundBackend::kChannels> gFinished;
+std::atomic<bool> gOpen{false};
+
+void channelFinished(int channel) {
+    if (channel >= 0 && channel < SoundBackend::kChannels)
+        gFinished[static_cast<size_t>(channel)].store(true, std::memory_order_release);
+}
+
+int mixerVolume(double volume) {
+    return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+std::unique_ptr<MixerBackend> MixerBackend::open() {
+    if (gOpen.exchange(true)) {
+        std::fprintf(stderr, "sound: the audio device is already open; playing silently\n");
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "sound: no audio (%s); playing silently\n", SDL_GetError());
+        gOpen = false;
+        return nullptr;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        std::fprintf(stderr, "sound: cannot open the audio device (%s); playing silently\n",
+                     Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        gOpen = false;
+        return nullptr;
+    }
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    Mix_AllocateChannels(kChannels);
+    for (auto& flag : gFinished) flag = false;
+    Mix_ChannelFinished(&channelFinished);
+    const int32_t frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+    return std::unique_ptr<MixerBackend>(new MixerBackend(rate, frameBytes));
+}
+
+MixerBackend::MixerBackend(int32_t rate, int32_t frameBytes)
+    : rate_(rate), frameBytes_(frameBytes) {}
+
+MixerBackend::~MixerBackend() {
+    Mix_ChannelFinished(nullptr);
+    Mix_HaltChannel(-1);
+    for (int32_t c = 0; c < kChannels; ++c) freeView(c);
+    for (Mix_Chunk* chunk : clips_) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    gOpen = false;
+}
+
+int32_t MixerBackend::load(const std::string& path, std::string& error) {
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (!chunk) {
+        error = Mix_GetError();
+        return -1;
+    }
+    clips_.push_back(chunk);
+    return static_cast<int32_t>(clips_.size()) - 1;
+}
+
+double MixerBackend::length(int32_t clip) const {
+    if (clip < 0 || clip >= static_cast<int32_t>(clips_.size())) return 0;
+    const double frames =
+        clips_[static_cast<size_t>(clip)]->alen / static_cast<double>(frameBytes_);
+    return frames * 1000.0 / rate_;
+}
+
+bool MixerBackend::start(int32_t channel, int32_t clip, double startMs, int32_t loops,
+                         double volume) {
+    if (clip < 0 || clip >= static_cast<int32_t>(clips_.size())) return false;
+    Mix_Chunk* whole = clips_[static_cast<size_t>(clip)];
+    const auto frame = static_cast<Uint32>(std::floor(startMs * rate_ / 1000.0));
+    const Uint32 offset = frame * static_cast<Uint32>(frameBytes_);
+    if (offset >= whole->alen) return false;
+    stop(channel);
+    Mix_Chunk* view = Mix_QuickLoad_RAW(whole->abuf + offset, whole->alen - offset);
+    if (!view) return false;
+    views_[static_cast<size_t>(channel)] = view;
+    Mix_Volume(channel, mixerVolume(volume));
+    if (Mix_PlayChannel(channel, view, loops) < 0) {
+        std::fprintf(stderr, "sound: cannot play on channel %d (%s)\n", channel, Mix_GetError());
+        freeView(channel);
+        return false;
+    }
+    return true;
+}
+
+void MixerBackend::freeView(int32_t channel) {
+    // Freeing a chunk halts any channel still using it, under the audio lock.
+    Mix_Chunk*& view = views_[static_cast<size_t>(channel)];
+    if (view) Mix_FreeChunk(view);
+    view = nullptr;
+}
+
+void MixerBackend::stop(int32_t channel) {
+    // Halting calls channelFinished on this thread before it returns; the flag is cleared
+    // after it, so a stop never reads as an end.
+    Mix_HaltChannel(channel);
+    freeView(channel);
+    gFinished[static_cast<size_t>(channel)] = false;
+}
+
+void MixerBackend::setVolume(int32_t channel, double volume) {
+    Mix_Volume(channel, mixerVolume(volume));
+}
+
+std::vector<int32_t> MixerBackend::takeFinished() {
+    std::vector<int32_t> finished;
+    for (int32_t c = 0; c < kChannels; ++c) {
+        if (!gFinished[static_cast<size_t>(c)].exchange(false, std::memory_order_acquire)) continue;
+        freeView(c);
+        finished.push_back(c);
+    }
+    return finished;
+}
+
+double MixerBackend::now() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+}  // namespace engine

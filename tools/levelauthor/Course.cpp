@@ -1,0 +1,678 @@
+#include "tools/levelauthor/Course.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+namespace levelauthor {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double tanDeg(double deg) { return std::tan(deg * kPi / 180.0); }
+
+// Level 1's ground runs on beyond the finish to a right wall at 249.895 .. 249.925 m; its last
+// flat segment is the longest of all, 40.976 m.
+constexpr int32_t kRunOutWallBottom = 249895;
+constexpr int32_t kRunOutWallTop = 249925;
+constexpr int32_t kRunOutLength = 40976;
+
+// Level 12's doubled plank: a start-flat segment 2.109 m long.
+constexpr double kDoubledFrom = 3.8;
+constexpr double kDoubledLength = 2.109;
+
+constexpr double kShortWall = 0.264;
+
+// How much steeper than its average slope the middle of an ease is.
+constexpr double kEaseSteepness = 1.3;
+
+std::runtime_error fail(const LevelSpec& spec, const std::string& what) {
+    return std::runtime_error("level " + std::to_string(spec.facts.level) + ": " + what);
+}
+
+}  // namespace
+
+enum class StepKind { Ease, Hold, Gap, Drop, Merge, Junction, Overpass, Peak, Valley };
+
+struct Course::Step {
+    StepKind kind = StepKind::Hold;
+    double length = 0;  // horizontal extent
+    double minLength = 0;
+    double weight = 0;  // share of the slack (eases and holds only)
+    double y = 0;       // ease target
+    // Gap: an opening of `width`, after a kicker, landing `landDrop` lower.
+    double width = 0;
+    double kickLength = 0;
+    double kickRise = 0;
+    double landDrop = 0;
+    double landLength = 0;
+    // Drop depth, merge rise, overpass height.
+    double height = 0;
+    double overlap = 0;   // drop: the landing starts this far back under the lip
+    double back = 0;      // merge: the higher piece starts this far back on the lower one
+    double approach = 0;  // drop, merge: flat run before the lip or the foot of the ramp
+    double ramp = 0;      // merge, overpass: horizontal length of the ramp
+    double extension = 0;  // merge: the lower piece runs on this far under the ramp
+    double lead = 0;       // overpass: ground before the foot of its ramp
+    double plateau = 0;
+    // A wall hanging from the end of the piece: the back of a drop or an overpass, or the
+    // buried end of the lower piece of a merge. Shift 0 is an upright wall.
+    double wallDepth = 0;
+    double wallShift = 0;
+    bool reversed = false;  // overpass drawn right to left
+    // Peak and valley: a pointed top (or bottom) between two short straight flanks.
+    double p1 = 0, q1 = 0, p2 = 0, q2 = 0;
+};
+
+Course::Course(const LevelSpec& spec) : spec_(spec), rng_(spec.knobs.seed) {
+    const auto& f = spec_.facts;
+    const auto& k = spec_.knobs;
+    const int32_t pieces = 1 + f.openings + k.drops + k.merges + (k.junction ? 1 : 0) + k.overpasses;
+    if (pieces != f.polylines) {
+        throw fail(spec_, "features give " + std::to_string(pieces) + " polylines, not " +
+                              std::to_string(f.polylines));
+    }
+    plan();
+    lay();
+    natural_ = countDirections(pieces_);
+    balance();
+    checkOpenings();
+}
+
+Course::~Course() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Planning: the features in a shuffled order, with eases (smooth climbs and descents) between
+// them that bring the ground to a height each feature has room for.
+
+void Course::plan() {
+    for (int32_t attempt = 0; attempt < 60; ++attempt) {
+        if (planOnce(std::max(0, spec_.knobs.hills - attempt / 3))) return;
+    }
+    throw fail(spec_, "the features do not fit between the start and the finish");
+}
+
+bool Course::planOnce(int32_t hills) {
+    const auto& f = spec_.facts;
+    const auto& k = spec_.knobs;
+    std::vector<Step> events = makeEvents();
+    assignWalls(events);
+    rng_.shuffle(events);
+
+    std::vector<int32_t> hillsBefore(events.size() + 1, 0);
+    for (int32_t i = 0; i < hills; ++i) {
+        ++hillsBefore[static_cast<size_t>(rng_.below(static_cast<int32_t>(events.size()) + 1))];
+    }
+
+    steps_.clear();
+    double y = k.startY;
+    for (size_t i = 0; i < events.size(); ++i) {
+        for (int32_t h = 0; h < hillsBefore[i]; ++h) {
+            addEase(pickHeight(f.groundTop + 0.4, f.groundBottom - 0.4, y), y);
+        }
+        const Step& e = events[i];
+        if (e.kind == StepKind::Peak) {
+            addEase(f.groundTop + e.q1, y);
+        } else if (e.kind == StepKind::Valley) {
+            addEase(f.groundBottom - e.q1, y);
+        } else {
+            const auto [lo, hi] = window(e);
+            if (y >= lo && y <= hi && rng_.chance(0.35)) {
+                addHold();
+                steps_.push_back(e);
+                y = afterEvent(e, y);
+                continue;
+            }
+            if (lo > hi) {
+                if (std::getenv("VM_LEVELAUTHOR_DEBUG") != nullptr) {
+                    std::fprintf(stderr, "level %d: no room for a feature of kind %d\n",
+                                 spec_.facts.level, static_cast<int>(e.kind));
+                }
+                return false;
+            }
+            addEase(pickHeight(lo, hi, y), y);
+            addHold();
+        }
+        steps_.push_back(e);
+        y = afterEvent(e, y);
+    }
+    for (int32_t h = 0; h < hillsBefore.back(); ++h) {
+        addEase(pickHeight(f.groundTop + 0.4, f.groundBottom - 0.4, y), y);
+    }
+    addEase(k.finishY, y);
+
+    const double from = f.leftWallX + k.startLength;
+    const double to = f.bandLeft - k.finishLead;
+    double needed = 0;
+    double weights = 0;
+    double eases = 0;
+    for (Step& s : steps_) {
+        needed += s.kind == StepKind::Ease || s.kind == StepKind::Hold ? s.minLength : s.length;
+        if (s.kind == StepKind::Ease) eases += s.minLength;
+        weights += s.weight;
+    }
+    const double slack = (to - from) - needed;
+    if (std::getenv("VM_LEVELAUTHOR_DEBUG") != nullptr) {
+        std::fprintf(stderr, "level %d: hills %d, %zu steps need %.1f m (eases %.1f) of %.1f\n",
+                     spec_.facts.level, hills, steps_.size(), needed, eases, to - from);
+    }
+    if (slack < 0) return false;
+    for (Step& s : steps_) {
+        if (s.kind == StepKind::Ease || s.kind == StepKind::Hold) {
+            s.length = s.minLength + slack * s.weight / weights;
+        }
+    }
+    return true;
+}
+
+std::vector<Course::Step> Course::makeEvents() {
+    const auto& f = spec_.facts;
+    const auto& k = spec_.knobs;
+    const auto& q = spec_.quirks;
+    std::vector<Step> events;
+
+    // Opening widths: the widest, then others below it; level 11 also has the narrowest of all.
+    std::vector<double> widths;
+    for (int32_t i = 0; i < f.openings; ++i) {
+        double w = i == 0 ? f.widestOpening : rng_.range(0.02, f.widestOpening * 0.97);
+        if (i == 1 && q.lowestCentre) w = 0.002;
+        widths.push_back(std::round(w * 1000.0) / 1000.0);
+    }
+    for (double w : widths) {
+        Step s{StepKind::Gap};
+        s.width = w;
+        if (w >= 0.4) {
+            s.kickLength = rng_.range(1.5, 2.5);
+            s.kickRise = s.kickLength * tanDeg(rng_.range(5.0, 9.0));
+            s.landDrop = 0.15 + 0.45 * w;
+        } else {
+            s.landDrop = w < 0.05 ? 0.0 : rng_.range(0.03, 0.12);
+        }
+        s.landLength = rng_.range(2.0, 3.5);
+        s.length = s.kickLength + w + s.landLength;
+        events.push_back(s);
+    }
+    for (int32_t i = 0; i < k.drops; ++i) {
+        Step s{StepKind::Drop};
+        s.height = rng_.range(k.dropLow, k.dropHigh);
+        s.overlap = rng_.range(0.4, 1.2);
+        s.approach = std::max(2.0, s.overlap + rng_.range(0.8, 1.5));
+        s.landLength = rng_.range(2.5, 4.0);
+        if (s.height >= 0.9) s.wallDepth = rng_.range(0.3, s.height - 0.5);
+        s.length = s.approach + s.landLength;
+        events.push_back(s);
+    }
+    const int32_t merges = k.merges + (k.junction ? 1 : 0);
+    for (int32_t i = 0; i < merges; ++i) {
+        Step s{i < k.merges ? StepKind::Merge : StepKind::Junction};
+        const double theta = rng_.range(0.45, 0.8) * k.maxSlopeDeg;
+        const double shortest = std::max(2.0, 0.6 / tanDeg(theta));
+        s.ramp = rng_.range(shortest, shortest + 2.5);
+        s.height = s.ramp * tanDeg(theta);
+        s.extension = rng_.range(0.55, 0.85) * s.ramp;
+        s.approach = rng_.range(1.8, 2.8);
+        s.back = s.kind == StepKind::Junction ? 0.0 : rng_.range(0.5, s.approach - 0.8);
+        if (rng_.chance(0.5)) s.wallDepth = rng_.range(0.3, 1.0);
+        s.length = s.approach + s.ramp;
+        events.push_back(s);
+    }
+    for (int32_t i = 0; i < k.overpasses; ++i) {
+        Step s{StepKind::Overpass};
+        s.height = rng_.range(k.overpassLow, k.overpassHigh);
+        s.ramp = s.height / tanDeg(rng_.range(0.55, 0.85) * k.maxSlopeDeg);
+        s.lead = rng_.range(0.8, 1.5);
+        s.plateau = rng_.range(2.0, 5.0);
+        s.landLength = rng_.range(4.0, 6.0);
+        if (s.height >= 1.0) s.wallDepth = rng_.range(0.3, s.height - 0.6);
+        s.length = s.lead + s.ramp + s.plateau + s.landLength;
+        events.push_back(s);
+    }
+    std::vector<size_t> overpasses;
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (events[i].kind == StepKind::Overpass) overpasses.push_back(i);
+    }
+    rng_.shuffle(overpasses);
+    if (static_cast<int32_t>(overpasses.size()) < spec_.split.rtlPolylines) {
+        throw fail(spec_, "fewer overpasses than right-to-left polylines");
+    }
+    for (int32_t i = 0; i < spec_.split.rtlPolylines; ++i) {
+        events[overpasses[static_cast<size_t>(i)]].reversed = true;
+    }
+
+    // The top of the level is a pointed peak: short straight flanks keep the centres of the
+    // segments beside it from rising above the highest centre of all (y 0.202).
+    const double minFlank = std::max(0.25, 2.0 * (0.204 - f.groundTop));
+    Step peak{StepKind::Peak};
+    peak.q1 = q.lowestCentre ? 0.184 : minFlank + rng_.range(0.0, 0.2);
+    peak.q2 = minFlank + rng_.range(0.05, 0.3);
+    peak.p1 = std::max(1.0, peak.q1 / tanDeg(rng_.range(8.0, 12.0)));
+    peak.p2 = std::max(1.0, peak.q2 / tanDeg(rng_.range(8.0, 12.0)));
+    peak.length = peak.p1 + peak.p2;
+    events.push_back(peak);
+    if (k.finishY < f.groundBottom - 0.0005) {
+        Step valley{StepKind::Valley};
+        valley.q1 = q.deepestCentre ? 0.084 : rng_.range(0.2, 0.4);
+        valley.q2 = rng_.range(0.2, 0.4);
+        valley.p1 = std::max(1.0, valley.q1 / tanDeg(rng_.range(6.0, 10.0)));
+        valley.p2 = std::max(1.0, valley.q2 / tanDeg(rng_.range(6.0, 10.0)));
+        valley.length = valley.p1 + valley.p2;
+        events.push_back(valley);
+    }
+    return events;
+}
+
+// Picks which hanging walls stand upright (the level's share of vertical segments) and tilts
+// the others a little forwards or backwards. Merges grow buried walls when there are too few.
+void Course::assignWalls(std::vector<Step>& events) {
+    int32_t upright = spec_.split.verticalSegments - (spec_.quirks.verticalLeftWall ? 1 : 0);
+    std::vector<size_t> slots;
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (events[i].wallDepth > 0) slots.push_back(i);
+    }
+    for (size_t i = 0; i < events.size() && static_cast<int32_t>(slots.size()) < upright; ++i) {
+        const bool merge =
+            events[i].kind == StepKind::Merge || events[i].kind == StepKind::Junction;
+        if (merge && events[i].wallDepth == 0) {
+            events[i].wallDepth = rng_.range(0.3, 1.0);
+            slots.push_back(i);
+        }
+    }
+    if (static_cast<int32_t>(slots.size()) < upright) {
+        throw fail(spec_, "too few walls for the vertical segments");
+    }
+    rng_.shuffle(slots);
+    for (size_t n = 0; n < slots.size(); ++n) {
+        Step& s = events[slots[n]];
+        if (static_cast<int32_t>(n) < upright) {
+            s.wallShift = 0;
+            if (n == 0 && spec_.quirks.shortWall) s.wallDepth = kShortWall;
+        } else {
+            s.wallShift = (rng_.chance(0.5) ? -1.0 : 1.0) * rng_.range(0.04, 0.2);
+        }
+    }
+}
+
+// The ground heights at which a feature fits between the level's top and bottom.
+std::pair<double, double> Course::window(const Step& e) const {
+    const double top = spec_.facts.groundTop;
+    const double bottom = spec_.facts.groundBottom;
+    switch (e.kind) {
+        case StepKind::Gap:
+            return {top + 0.3 + e.kickRise, bottom - 0.3 - e.landDrop};
+        case StepKind::Drop:
+            return {top + 0.3, bottom - 0.3 - e.height};
+        case StepKind::Merge:
+        case StepKind::Junction:
+            return {top + 0.35 + e.height, bottom - 0.25 - e.wallDepth};
+        case StepKind::Overpass:
+            return {top + 0.35 + e.height, bottom - 0.3};
+        default:
+            return {top + 0.4, bottom - 0.4};
+    }
+}
+
+double Course::afterEvent(const Step& e, double y) const {
+    switch (e.kind) {
+        case StepKind::Gap:
+            return y + e.landDrop;
+        case StepKind::Drop:
+            return y + e.height;
+        case StepKind::Merge:
+        case StepKind::Junction:
+            return y - e.height;
+        case StepKind::Peak:
+            return spec_.facts.groundTop + e.q2;
+        case StepKind::Valley:
+            return spec_.facts.groundBottom - e.q2;
+        default:
+            return y;
+    }
+}
+
+void Course::addEase(double target, double& y) {
+    Step s{StepKind::Ease};
+    s.y = target;
+    s.minLength = std::max(
+        1.0, kEaseSteepness * std::fabs(target - y) / tanDeg(spec_.knobs.maxSlopeDeg * 0.95));
+    s.weight = rng_.range(1.0, 2.0);
+    steps_.push_back(s);
+    y = target;
+}
+
+void Course::addHold() {
+    Step s{StepKind::Hold};
+    s.minLength = 0.6;
+    s.weight = rng_.range(0.0, 0.3);
+    steps_.push_back(s);
+}
+
+// A step of a random walk of at most the level's swing, kept within [lo, hi].
+double Course::pickHeight(double lo, double hi, double from) {
+    const double swing = spec_.knobs.swing;
+    const double lower = std::max(lo, from - swing);
+    const double upper = std::min(hi, from + swing);
+    if (lower > upper) return from < lo ? lo : hi;
+    return rng_.range(lower, upper);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Laying the points.
+
+void Course::addPoint(Point p) {
+    if (!cur_.points.empty() && cur_.points.back() == p) return;
+    cur_.points.push_back(p);
+    x_ = p.xm();
+    y_ = p.ym();
+}
+
+void Course::addPoint(double x, double y) { addPoint(Point::at(x, y)); }
+
+void Course::startPiece(Point p) {
+    cur_ = Piece{};
+    addPoint(p);
+}
+
+void Course::endPiece() {
+    pieces_.push_back(cur_);
+    cur_ = Piece{};
+}
+
+void Course::lay() {
+    const auto& f = spec_.facts;
+    const auto& k = spec_.knobs;
+    int32_t tilt = 0;
+    if (!spec_.quirks.verticalLeftWall) {
+        tilt = 2 * (rng_.below(16) + 5) * (rng_.chance(0.5) ? 1 : -1);
+    }
+    const int32_t wallX = Point::mm(f.leftWallX);
+    startPiece({wallX - tilt / 2, Point::mm(k.leftWallTop)});
+    addPoint(Point{wallX + tilt / 2, Point::mm(k.startY)});
+    layStartFlat();
+    for (const Step& s : steps_) layStep(s);
+    layFinish();
+    rightPiece_ = pieces_.size() - 1;
+}
+
+void Course::layStartFlat() {
+    const double x0 = x_;
+    const double length = spec_.knobs.startLength;
+    std::vector<double> at;
+    if (spec_.quirks.doubledPlank) {
+        at = {kDoubledFrom, kDoubledFrom + kDoubledLength};
+    }
+    const int32_t n = std::max(2, static_cast<int32_t>(std::lround(length / (1.6 * spec_.knobs.segmentLength))));
+    for (int32_t i = 1; i < n; ++i) {
+        const double t = length * i / n;
+        bool near = false;
+        for (double a : at) near = near || std::fabs(a - t) < 1.2;
+        if (!near) at.push_back(t);
+    }
+    at.push_back(length);
+    std::sort(at.begin(), at.end());
+    for (double t : at) {
+        const Point before = cur_.points.back();
+        addPoint(x0 + t, y_);
+        if (spec_.quirks.doubledPlank && std::fabs(t - (kDoubledFrom + kDoubledLength)) < 1e-9) {
+            hasDoubled_ = true;
+            doubledA_ = before;
+            doubledB_ = cur_.points.back();
+        }
+    }
+}
+
+void Course::layFinish() {
+    const auto& f = spec_.facts;
+    const auto& k = spec_.knobs;
+    int32_t bottomX = 0;
+    int32_t topX = 0;
+    if (spec_.quirks.longRunOut) {
+        bottomX = kRunOutWallBottom;
+        topX = kRunOutWallTop;
+    } else {
+        const int32_t tilt = 2 * (rng_.below(16) + 5) * (rng_.chance(0.5) ? 1 : -1);
+        bottomX = Point::mm(f.rightWallX) - tilt / 2;
+        topX = Point::mm(f.rightWallX) + tilt / 2;
+    }
+    const int32_t flatEnd = spec_.quirks.longRunOut ? bottomX - kRunOutLength : bottomX;
+    const double length = (flatEnd - Point::mm(x_)) / 1000.0;
+    const int32_t n = std::max(2, static_cast<int32_t>(std::lround(length / (1.6 * k.segmentLength))));
+    const double x0 = x_;
+    for (int32_t i = 1; i < n; ++i) addPoint(x0 + length * i / n, k.finishY);
+    addPoint(Point{flatEnd, Point::mm(k.finishY)});
+    if (spec_.quirks.longRunOut) addPoint(Point{bottomX, Point::mm(k.finishY)});
+    addPoint(Point{topX, Point::mm(k.rightWallTop)});
+    endPiece();
+}
+
+void Course::layStep(const Step& s) {
+    switch (s.kind) {
+        case StepKind::Ease:
+            layEase(s);
+            break;
+        case StepKind::Hold:
+            layHold(s.length);
+            break;
+        case StepKind::Gap:
+            layGap(s);
+            break;
+        case StepKind::Drop:
+            layDrop(s);
+            break;
+        case StepKind::Merge:
+            layMerge(s, false);
+            break;
+        case StepKind::Junction:
+            layMerge(s, true);
+            break;
+        case StepKind::Overpass:
+            layOverpass(s);
+            break;
+        case StepKind::Peak:
+            layPeak(s, spec_.facts.groundTop, 1.0);
+            break;
+        case StepKind::Valley:
+            layPeak(s, spec_.facts.groundBottom, -1.0);
+            break;
+    }
+}
+
+// An ease: level at both ends, rounding into and out of a straight middle part whose slope is
+// kEaseSteepness times the average slope.
+void Course::layEase(const Step& s) {
+    const double x0 = x_;
+    const double y0 = y_;
+    const double dy = s.y - y0;
+    const int32_t most = std::max(1, static_cast<int32_t>(s.length / 0.6));
+    const int32_t wanted = static_cast<int32_t>(std::lround(s.length / spec_.knobs.segmentLength));
+    const int32_t n = std::clamp(wanted, std::fabs(dy) < 0.02 ? 1 : 2, std::min(14, most));
+    constexpr double a = 1.0 - 1.0 / kEaseSteepness;  // share of each rounded end
+    auto profile = [](double t) {
+        if (t < a) return t * t / (2.0 * a) / (1.0 - a);
+        if (t > 1.0 - a) return 1.0 - (1.0 - t) * (1.0 - t) / (2.0 * a) / (1.0 - a);
+        return (a / 2.0 + (t - a)) / (1.0 - a);
+    };
+    for (int32_t i = 1; i <= n; ++i) {
+        const double t = static_cast<double>(i) / n;
+        addPoint(x0 + s.length * t, y0 + dy * profile(t));
+    }
+}
+
+void Course::layHold(double length) {
+    const double x0 = x_;
+    const double y0 = y_;
+    const int32_t n =
+        std::max(1, static_cast<int32_t>(std::lround(length / (1.6 * spec_.knobs.segmentLength))));
+    for (int32_t i = 1; i <= n; ++i) addPoint(x0 + length * i / n, y0);
+}
+
+// Ground, an optional kicker, then nothing for `width`, then the landing a little lower.
+void Course::layGap(const Step& s) {
+    const double base = y_;
+    if (s.kickLength > 0) addPoint(x_ + s.kickLength, base - s.kickRise);
+    const Point lip = cur_.points.back();
+    endPiece();
+    const Point landing{lip.x + Point::mm(s.width), Point::mm(base + s.landDrop)};
+    openings_.push_back({lip.x, landing.x});
+    startPiece(landing);
+    addPoint(x_ + s.landLength, y_);
+}
+
+// A lip with a hanging back wall; the lower ground starts back under the lip.
+void Course::layDrop(const Step& s) {
+    const double y0 = y_;
+    addPoint(x_ + s.approach, y0);
+    const Point lip = cur_.points.back();
+    if (s.wallDepth > 0) addPoint(lip.xm() + s.wallShift, y0 + s.wallDepth);
+    endPiece();
+    startPiece(Point::at(lip.xm() - s.overlap, y0 + s.height));
+    addPoint(lip.xm() + s.landLength, y_);
+}
+
+// The higher piece starts on the lower one (a merge) or at one of its points (a junction) and
+// rises; the lower piece runs straight on under the ramp and ends there, with an optional
+// buried wall.
+void Course::layMerge(const Step& s, bool junction) {
+    const double y0 = y_;
+    const double footX = x_ + s.approach;
+    if (junction) addPoint(footX, y0);
+    const Point foot = Point::at(footX, y0);
+    addPoint(footX + s.extension, y0);
+    if (s.wallDepth > 0) addPoint(x_ + s.wallShift, y0 + s.wallDepth);
+    endPiece();
+    startPiece(junction ? foot : Point::at(footX - s.back, y0));
+    addPoint(foot);
+    addPoint(footX + s.ramp, y0 - s.height);
+}
+
+// A ramp off the ground up to a plateau that ends in a lip; the ground runs on underneath.
+void Course::layOverpass(const Step& s) {
+    const double y0 = y_;
+    const double foot = x_ + s.lead;
+    const double top = foot + s.ramp;
+    const double end = top + s.plateau;
+    addPoint((top + end) / 2.0, y0);
+    addPoint(end + s.landLength, y0);
+    Piece over;
+    over.overpass = true;
+    over.points.push_back(Point::at(foot, y0));
+    over.points.push_back(Point::at(top, y0 - s.height));
+    if (s.plateau > 3.5) over.points.push_back(Point::at((top + end) / 2.0, y0 - s.height - 0.05));
+    over.points.push_back(Point::at(end, y0 - s.height));
+    if (s.wallDepth > 0) over.points.push_back(Point::at(end + s.wallShift, y0 - s.height + s.wallDepth));
+    if (s.reversed) std::reverse(over.points.begin(), over.points.end());
+    pieces_.push_back(over);
+}
+
+// sign +1: a peak up to apexY; -1: a valley down to it.
+void Course::layPeak(const Step& s, double apexY, double sign) {
+    addPoint(x_ + s.p1, apexY);
+    addPoint(x_ + s.p2, apexY + sign * s.q2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Balancing: the level's share of right-to-left and left-to-right segments is reached by
+// splitting the longest gentle segments of that direction in two, collinear halves.
+
+Course::Counts Course::countDirections(const std::vector<Piece>& pieces) {
+    Counts c;
+    for (const Piece& p : pieces) {
+        for (size_t i = 1; i < p.points.size(); ++i) {
+            const int32_t dx = p.points[i].x - p.points[i - 1].x;
+            if (dx > 0) ++c.ltr;
+            if (dx < 0) ++c.rtl;
+            if (dx == 0) ++c.vertical;
+        }
+    }
+    return c;
+}
+
+void Course::balance() {
+    const auto& f = spec_.facts;
+    const Counts c = natural_;
+    const int32_t vertical = spec_.split.verticalSegments;
+    const int32_t rtl = spec_.split.rtlSegments < 0 ? c.rtl : spec_.split.rtlSegments;
+    const int32_t ltr = f.terrain - rtl - vertical;
+    if (c.vertical != vertical) {
+        throw fail(spec_, std::to_string(c.vertical) + " vertical segments, not " +
+                              std::to_string(vertical));
+    }
+    if (c.rtl > rtl || c.ltr > ltr) {
+        throw fail(spec_, "too many segments before balancing: " + std::to_string(c.ltr) +
+                              " left-to-right (share " + std::to_string(ltr) + "), " +
+                              std::to_string(c.rtl) + " right-to-left (share " +
+                              std::to_string(rtl) + ")");
+    }
+    for (int32_t i = c.rtl; i < rtl; ++i) {
+        if (!splitLongest(true)) throw fail(spec_, "no right-to-left segment left to split");
+    }
+    for (int32_t i = c.ltr; i < ltr; ++i) {
+        if (!splitLongest(false)) throw fail(spec_, "no left-to-right segment left to split");
+    }
+}
+
+bool Course::splitLongest(bool rightToLeft) {
+    const int32_t top = Point::mm(spec_.facts.groundTop);
+    const int32_t bottom = Point::mm(spec_.facts.groundBottom);
+    std::set<Point> used;
+    for (const Piece& p : pieces_) used.insert(p.points.begin(), p.points.end());
+    double best = 0;
+    size_t bestPiece = 0;
+    size_t bestIndex = 0;
+    Point bestMid;
+    for (size_t pi = 0; pi < pieces_.size(); ++pi) {
+        const auto& pts = pieces_[pi].points;
+        for (size_t i = 1; i < pts.size(); ++i) {
+            const Point a = pts[i - 1];
+            const Point b = pts[i];
+            const int32_t dx = b.x - a.x;
+            const int32_t dy = b.y - a.y;
+            if ((rightToLeft ? dx >= 0 : dx <= 0) || std::abs(dy) > std::abs(dx)) continue;
+            if (a.y == top || b.y == top || a.y == bottom || b.y == bottom) continue;
+            if (hasDoubled_ && a == doubledA_ && b == doubledB_) continue;
+            const double length = std::hypot(dx, dy) / 1000.0;
+            if (length < 1.0 || length > 30.0 || length <= best) continue;
+            const Point mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+            if (used.count(mid) != 0) continue;
+            best = length;
+            bestPiece = pi;
+            bestIndex = i;
+            bestMid = mid;
+        }
+    }
+    if (best == 0) return false;
+    auto& pts = pieces_[bestPiece].points;
+    pts.insert(pts.begin() + static_cast<std::ptrdiff_t>(bestIndex), bestMid);
+    return true;
+}
+
+// The openings are exactly the planned gaps: no other piece reaches over them.
+void Course::checkOpenings() const {
+    std::vector<std::pair<int32_t, int32_t>> spans;
+    for (const Piece& p : pieces_) {
+        for (size_t i = 1; i < p.points.size(); ++i) {
+            spans.push_back(std::minmax(p.points[i - 1].x, p.points[i].x));
+        }
+    }
+    std::sort(spans.begin(), spans.end());
+    std::vector<Opening> found;
+    int32_t reach = spans.front().second;
+    for (const auto& [lo, hi] : spans) {
+        if (lo > reach) found.push_back({reach, lo});
+        reach = std::max(reach, hi);
+    }
+    bool same = found.size() == openings_.size();
+    for (size_t i = 0; same && i < found.size(); ++i) {
+        same = found[i].left == openings_[i].left && found[i].right == openings_[i].right;
+    }
+    if (!same) {
+        throw fail(spec_, std::to_string(found.size()) + " openings where " +
+                              std::to_string(openings_.size()) + " were laid");
+    }
+}
+
+}  // namespace levelauthor

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "tools/levelauthor/LevelSpec.h"
+#include "tools/levelauthor/Point.h"
+#include "tools/levelauthor/Rng.h"
+
+namespace levelauthor {
+
+// Lays out the terrain of one level as polylines in the level frame. The driven ground runs from
+// the left end wall to the right one; openings cut it, drops and merges step it, so it is several
+// polylines in a row. Overpasses are higher pieces over the ground, polylines of their own.
+//
+// Every feature is built so a truck driving right can pass it: drops and overpasses end in a
+// fall onto lower ground, merges and junctions rise off the ground with the lower piece running
+// on underneath, openings are crossed level or downwards (with a small kicker before the wide
+// ones), and slopes stay under the level's maximum slope.
+class Course {
+public:
+    struct Piece {
+        std::vector<Point> points;  // in drawing order, first to last
+        bool overpass = false;
+    };
+    struct Opening {
+        int32_t left;
+        int32_t right;
+    };
+    struct Counts {
+        int32_t ltr = 0;
+        int32_t rtl = 0;
+        int32_t vertical = 0;
+    };
+
+    explicit Course(const LevelSpec& spec);
+    ~Course();
+
+    const std::vector<Piece>& pieces() const { return pieces_; }
+    size_t leftPiece() const { return 0; }
+    size_t rightPiece() const { return rightPiece_; }
+    const std::vector<Opening>& openings() const { return openings_; }
+    // The start-flat segment stored with its whole length as width (level 12), if any.
+    bool hasDoubledPlank() const { return hasDoubled_; }
+    std::pair<Point, Point> doubledPlank() const { return {doubledA_, doubledB_}; }
+    // Segment directions before collinear splits topped them up to the level's share.
+    Counts naturalCounts() const { return natural_; }
+    Rng& rng() { return rng_; }
+
+    static Counts countDirections(const std::vector<Piece>& pieces);
+
+private:
+    struct Step;
+
+    void plan();
+    bool planOnce(int32_t hills);
+    std::vector<Step> makeEvents();
+    void assignWalls(std::vector<Step>& events);
+    std::pair<double, double> window(const Step& e) const;
+    double afterEvent(const Step& e, double y) const;
+    void addEase(double target, double& y);
+    void addHold();
+    double pickHeight(double lo, double hi, double from);
+
+    void lay();
+    void layStartFlat();
+    void layFinish();
+    void layStep(const Step& s);
+    void layEase(const Step& s);
+    void layHold(double length);
+    void layGap(const Step& s);
+    void layDrop(const Step& s);
+    void layMerge(const Step& s, bool junction);
+    void layOverpass(const Step& s);
+    void layPeak(const Step& s, double apexY, double sign);
+    void addPoint(double x, double y);
+    void addPoint(Point p);
+    void endPiece();
+    void startPiece(Point p);
+
+    void balance();
+    bool splitLongest(bool rightToLeft);
+    void checkOpenings() const;
+
+    const LevelSpec& spec_;
+    Rng rng_;
+    std::vector<Step> steps_;
+    std::vector<Piece> pieces_;
+    Piece cur_;
+    size_t rightPiece_ = 0;
+    std::vector<Opening> openings_;
+    double x_ = 0;
+    double y_ = 0;
+    bool hasDoubled_ = false;
+    Point doubledA_;
+    Point doubledB_;
+    Counts natural_;
+};
+
+}  // namespace levelauthor

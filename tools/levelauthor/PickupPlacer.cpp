@@ -1,0 +1,177 @@
+#include "tools/levelauthor/PickupPlacer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace levelauthor {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Box {
+    double cx, cy;
+    std::array<double, 2> u, v;  // axis and across
+    double w, h;
+};
+
+Box boxOf(const PickupPlacer::Pickup& p) {
+    const double a = p.turnDeg * kPi / 180.0 + kPi / 2.0;
+    return {p.x / 1000.0, p.y / 1000.0, {std::cos(a), std::sin(a)}, {-std::sin(a), std::cos(a)},
+            p.width / 1000.0, p.height / 1000.0};
+}
+
+std::array<std::array<double, 2>, 4> corners(const Box& b) {
+    std::array<std::array<double, 2>, 4> out{};
+    int32_t n = 0;
+    for (double su : {-1.0, 1.0}) {
+        for (double sv : {-1.0, 1.0}) {
+            out[static_cast<size_t>(n++)] = {b.cx + su * b.w * b.u[0] + sv * b.h * b.v[0],
+                                             b.cy + su * b.w * b.u[1] + sv * b.h * b.v[1]};
+        }
+    }
+    return out;
+}
+
+// Half extent of the box along a unit direction.
+double reach(const Box& b, const std::array<double, 2>& d) {
+    return b.w * std::fabs(b.u[0] * d[0] + b.u[1] * d[1]) +
+           b.h * std::fabs(b.v[0] * d[0] + b.v[1] * d[1]);
+}
+
+}  // namespace
+
+double PickupPlacer::surface(const std::vector<Course::Piece>& pieces, double x) {
+    double best = std::numeric_limits<double>::quiet_NaN();
+    for (const auto& piece : pieces) {
+        for (size_t i = 1; i < piece.points.size(); ++i) {
+            const Point a = piece.points[i - 1];
+            const Point b = piece.points[i];
+            const double ax = a.xm(), bx = b.xm();
+            if (a.x == b.x || std::abs(b.y - a.y) * 5 > std::abs(b.x - a.x) * 6) continue;
+            if (x < std::min(ax, bx) || x > std::max(ax, bx)) continue;
+            const double y = a.ym() + (b.ym() - a.ym()) * (x - ax) / (bx - ax);
+            if (std::isnan(best) || y < best) best = y;
+        }
+    }
+    return best;
+}
+
+PickupPlacer::PickupPlacer(const LevelSpec& spec, const Course& course, Rng& rng)
+    : spec_(spec), course_(course) {
+    const auto& f = spec.facts;
+    const auto& q = spec.quirks;
+    if (q.nos1d) {
+        // Level 8's leftover sensor, at its fixed place; the pick-ups keep clear of it.
+        Pickup d{"nos1d", 183790, 8575, 704, 607, 0.0, true};
+        if (!fits(d)) throw std::runtime_error("level 8: no room for the nos1d record");
+        pickups_.push_back(d);
+    }
+    const int32_t n = f.nos + f.nos1;
+    std::vector<std::string> kinds(static_cast<size_t>(f.nos), "nos");
+    kinds.insert(kinds.end(), static_cast<size_t>(f.nos1), "nos1");
+    rng.shuffle(kinds);
+    const double lo = 22.0;
+    const double hi = std::min(199.5, f.bandLeft - spec.knobs.finishLead - 2.0);
+    bool solidNos = q.solidNos;
+    bool solidNos1 = q.solidNos1;
+    for (int32_t i = 0; i < n; ++i) {
+        Pickup p{kinds[static_cast<size_t>(i)]};
+        double width = rng.range(0.28, 0.55);
+        double height = rng.range(0.28, 0.6);
+        double turn = 0;
+        double x = lo + (hi - lo) * (i + 0.5 + rng.range(-0.3, 0.3)) / n;
+        bool fixedX = false;
+        double above = std::numeric_limits<double>::quiet_NaN();
+        for (const auto& o : q.pickups) {
+            if (o.index != i && !(o.index == -1 && i == n - 1)) continue;
+            if (!std::isnan(o.width)) width = o.width;
+            if (!std::isnan(o.height)) height = o.height;
+            if (!std::isnan(o.turnDeg)) turn = o.turnDeg;
+            if (!std::isnan(o.x)) x = o.x, fixedX = true;
+            if (!std::isnan(o.above)) above = o.above;
+        }
+        p.width = Point::mm(width);
+        p.height = Point::mm(height);
+        p.turnDeg = turn;
+        const Box shape = boxOf(p);
+        const double down = reach(shape, {0.0, 1.0});
+        if (std::isnan(above)) {
+            above = std::max(0.55, down + 0.15) + rng.range(0.0, 1.0);
+            if (rng.chance(0.15)) above += rng.range(1.0, 3.0);
+        }
+        if (p.name == "nos" && solidNos) p.sensor = false, solidNos = false;
+        if (p.name == "nos1" && solidNos1) p.sensor = false, solidNos1 = false;
+        bool placed = false;
+        for (int32_t t = 0; t < 25 && !placed; ++t) {
+            const double dx = fixedX ? 0.0 : (t % 2 == 0 ? 1 : -1) * 0.5 * ((t + 1) / 2);
+            const double cx = x + dx;
+            const double ground = surface(course.pieces(), cx);
+            if (std::isnan(ground)) continue;
+            p.x = Point::mm(cx);
+            p.y = Point::mm(ground - above);
+            placed = fits(p);
+            if (fixedX) break;
+        }
+        if (!placed) {
+            throw std::runtime_error("level " + std::to_string(f.level) + ": no room for pick-up " +
+                                     std::to_string(i));
+        }
+        pickups_.push_back(p);
+    }
+    std::stable_sort(pickups_.begin(), pickups_.end(), [](const Pickup& a, const Pickup& b) {
+        return (a.name == "nos1d") < (b.name == "nos1d") ||
+               ((a.name == "nos1d") == (b.name == "nos1d") && a.x < b.x);
+    });
+}
+
+bool PickupPlacer::nearWall(double lo, double hi) const {
+    for (const auto& piece : course_.pieces()) {
+        for (size_t i = 1; i < piece.points.size(); ++i) {
+            const Point a = piece.points[i - 1];
+            const Point b = piece.points[i];
+            const bool steep = a.x == b.x || std::abs(b.y - a.y) * 5 > std::abs(b.x - a.x) * 6;
+            if (steep && std::max(a.xm(), b.xm()) >= lo && std::min(a.xm(), b.xm()) <= hi) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Floats over ground without a gap or a wall under it, reaches into the ground plank by at most
+// 0.03 m, stays inside the level's height and clear of every pick-up placed so far.
+bool PickupPlacer::fits(const Pickup& p) const {
+    const Box b = boxOf(p);
+    const double across = reach(b, {1.0, 0.0});
+    if (nearWall(b.cx - across - 1.0, b.cx + across + 1.0)) return false;
+    if (p.y < 203 || p.y > 13297) return false;
+    for (const auto& c : corners(b)) {
+        const double ground = surface(course_.pieces(), c[0]);
+        if (std::isnan(ground) || c[1] > ground - 0.07 + 1e-9) return false;
+    }
+    for (double t : {-1.0, -0.5, 0.0, 0.5, 1.0}) {
+        if (std::isnan(surface(course_.pieces(), b.cx + t * (across + 0.3)))) return false;
+    }
+    for (const Pickup& other : pickups_) {
+        if (overlap(p, other)) return false;
+    }
+    return true;
+}
+
+// Separating-axis test of two turned boxes, with a little air between them.
+bool PickupPlacer::overlap(const Pickup& a, const Pickup& b) {
+    const Box ba = boxOf(a);
+    const Box bb = boxOf(b);
+    const std::array<double, 2> d{bb.cx - ba.cx, bb.cy - ba.cy};
+    for (const auto& axis : {ba.u, ba.v, bb.u, bb.v}) {
+        const double dist = std::fabs(d[0] * axis[0] + d[1] * axis[1]);
+        if (dist > reach(ba, axis) + reach(bb, axis) + 0.05) return false;
+    }
+    return true;
+}
+
+}  // namespace levelauthor
