@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "code/Bike.h"
 #include "code/Main.h"
+#include "engine/display/TextField.h"
 #include "engine/app/App.h"
 #include "engine/display/Stage.h"
 #include "engine/net/Http.h"
@@ -117,6 +119,33 @@ ordered_json state(Main& m) {
     s["isOnline"] = Main::bigAdContainer ? ordered_json(m.panelOnline()) : ordered_json(nullptr);
     return s;
 }
+ordered_json truck() {
+    if (!Main::masina) return nullptr;
+    const Bike& b = *Main::masina;
+    ordered_json t;
+    t["life"] = number(b.life);
+    t["isDead"] = b.isDead;
+    if (b.bodyB) {
+        t["x"] = b.bodyB->GetPosition().x;
+        t["y"] = b.bodyB->GetPosition().y;
+        t["angle"] = b.bodyB->GetAngle();
+        t["vx"] = b.bodyB->GetLinearVelocity().x;
+    }
+    t["speedEngine"] = number(b.speedEngine);
+    t["nos"] = number(b.nos);
+    t["isOnBack"] = Bike::isOnBack;
+    return t;
+}
+
+ordered_json hud() {
+    if (!Main::interfata) return nullptr;
+    ordered_json h;
+    for (const char* name : {"level", "time", "stars", "life"}) {
+        auto field = Main::interfata->child<engine::TextField>(name);
+        h[name] = field ? ordered_json(field->text()) : ordered_json(nullptr);
+    }
+    return h;
+}
 }  // namespace
 
 ordered_json StateDump::make(engine::App& app, Main& main) {
@@ -132,5 +161,7 @@ ordered_json StateDump::make(engine::App& app, Main& main) {
     d["channels"] = channels;
     d["opened"] = app.urls().opened();
     d["requests"] = app.http().requested();
+    d["truck"] = truck();
+    d["hud"] = hud();
     return d;
 }

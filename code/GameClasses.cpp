@@ -2,6 +2,7 @@
 
 #include "engine/library/Library.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "screens/ScreenControl.h"
 #include "screens/preloaderScreen_1.h"
 
 namespace {
@@ -14,4 +15,5 @@ void add(engine::Library& library, const char* symbol) {
 void GameClasses::registerAll(engine::Library& library) {
     add<preloaderScreen_1>(library, "preloaderScreen_1");
     add<BigAdContainerHolder_133>(library, "BigAdContainerHolder_133");
+    add<ScreenControl>(library, "ScreenControl");
 }

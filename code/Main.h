@@ -1,4 +1,6 @@
 #pragma once
+#include <box2d/box2d.h>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -16,8 +18,6 @@ class Store;
 class Timer;
 class AdNetwork;
 }  // namespace engine
-class b2World;
-class b2Body;
 class Bike;
 class Obiect;
 class Viewport;
@@ -121,6 +121,10 @@ public:
     engine::DisplayObjectPtr playerCar;
     std::vector<engine::DisplayObjectPtr> CheckPointArray;
     std::shared_ptr<Obiect> obiect;
+    // Owners of the run's body clips that are on no display list (terrain, pick-ups) and of
+    // the props; a body's user data points to its clip, so they live as long as the run's world.
+    std::vector<engine::DisplayObjectPtr> runClips;
+    std::vector<std::shared_ptr<Obiect>> runProps;
 
     // ---- Countdown
     double gameTime = NaN;
@@ -159,7 +163,7 @@ public:
 
     // ---- Members no level feeds
     double boxes = -1;
-    static std::vector<b2Body*> boxes_bodies;
+    static std::vector<std::vector<b2Body*>> boxes_bodies;
     static std::vector<std::string> textArray;
     static double at;
 
@@ -188,6 +192,43 @@ public:
     void playGame(double level);
     void initiateGame(double level);
 
+    void resetLevel(bool clear = true);
+    void removeAllBodies(b2World& world);
+    void Update();
+    void destroyBody(b2Body* body);
+
+    // Level body builder
+    void constructLevel(b2World& world);
+    b2Body* draw_box(b2World& world, double x, double y, double hw, double hh, double angle,
+                     const std::string& name, bool sensor);
+    void create_brake_box(b2World& world, double w, double h, double left, double top);
+    struct ClipPair {
+        std::string clipName;
+        std::string symbol;
+    };
+    struct FixtureRecipe {
+        b2BodyDef bodyDef;
+        std::shared_ptr<b2PolygonShape> shape;
+        b2FixtureDef fixture;
+        double x = 0, y = 0;
+    };
+    b2Body* create_poly(b2World& world, const ClipPair& pair, double hw, double hh, double ox,
+                        double oy, double left, double top, double angle, bool sensor = false,
+                        double sx = 2.6, double sy = 2.4, bool awake = false);
+    FixtureRecipe create_fixture(const ClipPair& pair, double hw, double hh, double ox, double oy,
+                                 double angle, int32_t offsetFlag = 0, double sx = 2.6,
+                                 double sy = 2.4);
+    void attach_fixture(b2Body* body, const ClipPair& pair, double hw, double hh, double ox,
+                        double oy, double angle);
+
+    // Countdown
+    void startTimer();
+    void updateTimer();
+    void pauseTimer();
+    void resumeTimer();
+    void timeExpired();
+    static std::string convertToHHMMSS(double ms, bool hundredths = true);
+
     // Screen flow, pause, sound, progress, ads
     void buttonClick(engine::Event& e);
     void uae();
@@ -199,6 +240,12 @@ public:
     void switchMusic(bool menu);
     void soundComplete();
     void openStoreLink();
+    void pSound();
+    void processSound();
+    void restartEngineLoops();
+    void doPause();
+    void buttonClickNoInternet(engine::Event& e);
+    void showResults();
     void Save();
     void Load();
     void addAds();
@@ -226,6 +273,13 @@ public:
     void onLeave();
 
 private:
+    void buildPlaceholders();
+    void buildHazard(engine::DisplayObject& placeholder, b2Vec2 p);
+    void hookRunInput();
+    void updateEngineSounds();
+    bool runEndBranches();
+    void stopEngineLoops();
+    void syncDisplay();
     void adBlock();
     void hookMusicEnd();
 };

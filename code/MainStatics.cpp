@@ -34,7 +34,7 @@ std::vector<b2Body*> Main::dinamicObjects;
 std::shared_ptr<custom_contact_listener> Main::contact_listener;
 std::shared_ptr<engine::MovieClip> Main::bigAdContainer;
 std::shared_ptr<engine::Shape> Main::pausedRecipient;
-std::vector<b2Body*> Main::boxes_bodies;
+std::vector<std::vector<b2Body*>> Main::boxes_bodies;
 std::vector<std::string> Main::textArray;
 double Main::at;
 

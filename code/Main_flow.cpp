@@ -47,8 +47,20 @@ void Main::onBackBtn(engine::KeyboardEvent& e) {
     e.stopImmediatePropagation();
 }
 
-void Main::playGame(double level) { initiateGame(level); }
+void Main::buttonClickNoInternet(engine::Event&) {
+    if (nointernetscreen)
+        if (auto b = nointernetscreen->getChildByName("playMenuNoInternet"))
+            b->removeEventListener(engine::EventType::CLICK, "buttonClickNoInternet");
+    removeAllChilds(*this);
+    // The truck selection comes with the menus; until then the way back is the title.
+    showTitle(false);
+}
 
-void Main::initiateGame(double level) {
-    std::cerr << "vellamunt: level " << level << " cannot be played yet\n";
+void Main::doPause() {
+    std::cerr << "vellamunt: the pause screen comes with the menus\n";
+}
+
+void Main::showResults() {
+    // The results screens come with the menus; until then the ended run is only taken apart.
+    resetLevel(false);
 }

@@ -1,5 +1,173 @@
 #include "code/custom_contact_listener.h"
 
-void custom_contact_listener::BeginContact(b2Contact*) {}
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <initializer_list>
+#include <string>
 
-void custom_contact_listener::EndContact(b2Contact*) {}
+#include "code/Bike.h"
+#include "code/Main.h"
+#include "engine/app/Services.h"
+#include "engine/display/TextField.h"
+#include "engine/sound/SoundSystem.h"
+
+std::shared_ptr<engine::Sound> custom_contact_listener::nosSnd;
+std::shared_ptr<engine::SoundChannel> custom_contact_listener::nosCh;
+
+namespace {
+
+constexpr double kColectVolume = 0.7;
+constexpr double kNosVolume = 0.15;
+constexpr double kNos = 20;
+constexpr double kNos1 = 34;
+
+// A contact whose rule meets something missing (no truck, no head-up display, a clip without
+// its flame) is dropped there; the next contact is handled as usual.
+struct ContactFault {};
+
+template <class T>
+T& need(T* p) {
+    if (!p) throw ContactFault{};
+    return *p;
+}
+
+template <class T>
+T& need(const std::shared_ptr<T>& p) {
+    return need(p.get());
+}
+
+bool isOneOf(const std::string& s, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (s == n) return true;
+    return false;
+}
+
+engine::DisplayObject* clipOf(b2Fixture* fixture) {
+    return reinterpret_cast<engine::DisplayObject*>(fixture->GetBody()->GetUserData().pointer);
+}
+
+// The game's whole numbers print without a decimal point.
+std::string decimal(double v) {
+    if (std::floor(v) == v && std::fabs(v) < 1e15) return std::to_string(int64_t(v));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    return buf;
+}
+
+void setLifeText(const std::string& text) {
+    auto field = need(Main::interfata).child<engine::TextField>("life");
+    need(field).setText(text);
+}
+
+std::shared_ptr<engine::Sound> librarySound(const char* name) {
+    auto* sound = engine::Services::get().sound;
+    return sound ? sound->library().get(name) : nullptr;
+}
+
+const auto kWheelsAndChassis = {"RoataF", "RoataB", "Masina"};
+
+}  // namespace
+
+custom_contact_listener::custom_contact_listener() {
+    colectSnd = librarySound("Colect");
+    nosSnd = librarySound("Laser");
+}
+
+void custom_contact_listener::BeginContact(b2Contact* contact) {
+    engine::DisplayObject* a = clipOf(contact->GetFixtureA());
+    engine::DisplayObject* b = clipOf(contact->GetFixtureB());
+    if (!a || !b) return;
+    try {
+        if (!beginRules(*a, *b)) beginRules(*b, *a);
+    } catch (const ContactFault&) {
+        // The steps done before the fault stand; the rest of this contact is dropped.
+    } catch (const std::exception&) {
+    }
+}
+
+void custom_contact_listener::EndContact(b2Contact* contact) {
+    engine::DisplayObject* a = clipOf(contact->GetFixtureA());
+    engine::DisplayObject* b = clipOf(contact->GetFixtureB());
+    if (!a || !b) return;
+    if ((a->name == "Corp" && b->name == "terrain") || (b->name == "Corp" && a->name == "terrain"))
+        Bike::isOnBack = false;
+}
+
+// Tries every rule with `a` in the rule's first role and `b` in its other role, in the order
+// of the rules; a pair of names can match one rule at most.
+bool custom_contact_listener::beginRules(Clip& a, Clip& b) {
+    const std::string& first = a.name;
+    const std::string& other = b.name;
+    if (first == "Corp" && other == "terrain") {
+        roofHit();
+    } else if (isOneOf(first, kWheelsAndChassis) && other == "checkPoint") {
+        checkPoint(b);
+    } else if (isOneOf(first, kWheelsAndChassis) && other == "death") {
+        Main::fall = true;
+    } else if (isOneOf(first, kWheelsAndChassis) && other == "butoi") {
+        hazard();
+    } else if (first == "Masina" && other == "finish") {
+        finish(a);
+    } else if (first == "Bot" && other == "finish") {
+        a.setProp("finished", 1);
+    } else if (isOneOf(first, {"Corp", "Masina", "RoataF", "RoataB"}) && other == "star") {
+        star(b);
+    } else if (first == "Masina" && other == "nos") {
+        boost(a, kNos);
+    } else if (first == "Masina" && other == "nos1") {
+        boost(a, kNos1);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Each new touch of the cabin on the ground costs a life; the last one wrecks the truck.
+void custom_contact_listener::roofHit() {
+    Bike& truck = need(Main::masina);
+    truck.life -= 1;
+    Bike::isOnBack = true;
+    if (truck.life <= 0) {
+        Main::fall = true;
+        truck.detachBiker();
+    }
+    if (truck.life >= 0) setLifeText(decimal(truck.life));
+}
+
+void custom_contact_listener::checkPoint(Clip& checkpoint) {
+    if (checkpoint.prop("hit") != 0) return;
+    checkpoint.setProp("hit", 1);
+    Main::fallNr += 1;
+}
+
+void custom_contact_listener::hazard() {
+    Bike& truck = need(Main::masina);
+    truck.life = 0;
+    Main::fall = true;
+    truck.detachBikerC();
+    setLifeText("0");
+}
+
+void custom_contact_listener::finish(Clip& chassis) {
+    Main::levelPass = true;
+    chassis.setProp("finished", 1);
+}
+
+void custom_contact_listener::star(Clip& star) {
+    if (!star.visible) return;
+    star.visible = false;
+    Main::stars += 1;
+    Main::updateStars();
+    if (Main::soundOn && colectSnd) colectCh = colectSnd->play(0, 0, kColectVolume);
+}
+
+// The boost is set, not added. Its sound plays only when the flame is out at the touch, so the
+// chassis's second box touching the same sensor in the same step stays silent.
+void custom_contact_listener::boost(Clip& chassis, double value) {
+    auto& clip = need(dynamic_cast<engine::MovieClip*>(&chassis));
+    auto& flame = need(clip.child<engine::MovieClip>("nosE"));
+    if (Main::soundOn && flame.currentFrame() != 2 && nosSnd) nosCh = nosSnd->play(0, 0, kNosVolume);
+    chassis.setProp("nos", value);
+    flame.gotoAndStop(2);
+}

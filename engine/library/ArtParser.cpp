@@ -16,19 +16,18 @@ using Json = nlohmann::json;
 const std::initializer_list<const char*> kSymbolKeys = {"frames", "autoplay", "cache", "children",
                                                         "note"};
 const std::initializer_list<const char*> kNodeKeys = {
-    "name",  "x",      "y",     "scale", "sx",    "sy",       "rot",      "alpha",
-    "visible", "cache", "button", "mouse", "props", "span",   "keys",     "symbol",
-    "frame", "play",   "shape", "text",  "children", "frames", "autoplay", "note"};
-const std::initializer_list<const char*> kItemKeys = {"rect", "roundRect", "ellipse", "circle",
-                                                      "poly", "open", "path", "fill",
-                                                      "stroke", "alpha", "note"};
-const std::initializer_list<const char*> kGeometryKeys = {"rect", "roundRect", "ellipse",
-                                                          "circle", "poly", "path"};
-const std::initializer_list<const char*> kTextKeys = {"value", "size",    "color",   "bold",
-                                                      "align", "box",     "outline", "multiline",
-                                                      "font"};
-const std::initializer_list<const char*> kKeyKeys = {"f", "x", "y", "scale", "sx", "sy", "rot",
-                                                     "alpha"};
+    "name",    "x",     "y",      "scale", "sx",       "sy",     "rot",      "alpha",
+    "visible", "cache", "button", "mouse", "props",    "span",   "keys",     "symbol",
+    "frame",   "play",  "shape",  "text",  "children", "frames", "autoplay", "note"};
+const std::initializer_list<const char*> kItemKeys = {"rect",   "roundRect", "ellipse", "circle",
+                                                      "poly",   "open",      "path",    "fill",
+                                                      "stroke", "alpha",     "note"};
+const std::initializer_list<const char*> kGeometryKeys = {"rect",   "roundRect", "ellipse",
+                                                          "circle", "poly",      "path"};
+const std::initializer_list<const char*> kTextKeys = {
+    "value", "size", "color", "bold", "align", "box", "outline", "multiline", "font"};
+const std::initializer_list<const char*> kKeyKeys = {"f",  "x",  "y",   "scale",
+                                                     "sx", "sy", "rot", "alpha"};
 
 bool known(const std::string& key, std::initializer_list<const char*> keys) {
     for (const char* k : keys)
@@ -85,7 +84,7 @@ bool ArtParser::parse(const std::string& text, std::vector<SymbolDef>& out) {
     }
     readPalette(doc);
     for (auto& [name, j] : doc["symbols"].items()) {
-        where_ = "symbol '" + name + "'";
+        where_ = symbolWhere_ = "symbol '" + name + "'";
         SymbolDef def;
         if (readSymbol(name, j, def)) out.push_back(std::move(def));
     }
@@ -124,16 +123,16 @@ void ArtParser::readClip(const Json& j, ClipDef& out, const std::string& path) {
     if (!j.contains("children")) return;
     const Json& kids = j["children"];
     if (!kids.is_array()) return warn("\"children\" is not an array; ignored");
-    std::string saved = where_;
     for (size_t i = 0; i < kids.size(); ++i) {
         NodeDef node;
-        std::string name = kids[i].is_object() && kids[i].contains("name") && kids[i]["name"].is_string()
-                               ? kids[i]["name"].get<std::string>()
-                               : "#" + std::to_string(i);
+        std::string name =
+            kids[i].is_object() && kids[i].contains("name") && kids[i]["name"].is_string()
+                ? kids[i]["name"].get<std::string>()
+                : "#" + std::to_string(i);
         std::string childPath = path.empty() ? name : path + "/" + name;
-        where_ = saved + " child '" + childPath + "'";
+        where_ = symbolWhere_ + " child '" + childPath + "'";
         if (readNode(kids[i], node, childPath)) out.children.push_back(std::move(node));
-        where_ = saved;
+        where_ = symbolWhere_;
     }
 }
 

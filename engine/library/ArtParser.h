@@ -1,9 +1,8 @@
 #pragma once
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/library/ArtDefs.h"
 
@@ -13,13 +12,13 @@ namespace engine {
 // cannot use gets a message on stderr naming the file, the symbol and the child, and is left
 // out; the rest of the file still loads.
 class ArtParser {
-public:
+  public:
     explicit ArtParser(std::string file) : file_(std::move(file)) {}
 
     // False when the text is not a JSON art file at all (nothing is added then).
     bool parse(const std::string& text, std::vector<SymbolDef>& out);
 
-private:
+  private:
     using Json = nlohmann::json;
 
     void readPalette(const Json& doc);
@@ -45,7 +44,8 @@ private:
     void warn(const std::string& message) const;
 
     std::string file_;
-    std::string where_;  // the symbol and child being read, for messages
+    std::string symbolWhere_;  // the symbol being read, for messages
+    std::string where_;        // the symbol and child being read
     std::map<std::string, std::string> palette_;
 };
 

@@ -8,11 +8,12 @@ namespace engine {
 namespace {
 
 class Reader {
-public:
+  public:
     explicit Reader(const std::string& s) : s_(s) {}
 
     void skipSeparators() {
-        while (pos_ < s_.size() && (std::isspace(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == ','))
+        while (pos_ < s_.size() &&
+               (std::isspace(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == ','))
             ++pos_;
     }
     bool atEnd() {
@@ -38,31 +39,39 @@ public:
     }
     size_t pos() const { return pos_; }
 
-private:
+  private:
     const std::string& s_;
     size_t pos_ = 0;
 };
 
 class PathBuilder {
-public:
+  public:
     PathBuilder(Graphics& g) : g_(g) {}
 
     // Runs one command with its arguments; false if an argument is missing.
     bool run(char cmd, Reader& in) {
         bool rel = std::islower(static_cast<unsigned char>(cmd));
         switch (std::toupper(static_cast<unsigned char>(cmd))) {
-            case 'M': return moveTo(in, rel);
-            case 'L': return lineTo(in, rel);
-            case 'H': return horizontal(in, rel);
-            case 'V': return vertical(in, rel);
-            case 'C': return cubic(in, rel);
-            case 'Q': return quadratic(in, rel);
-            case 'Z': return close();
-            default: return false;
+            case 'M':
+                return moveTo(in, rel);
+            case 'L':
+                return lineTo(in, rel);
+            case 'H':
+                return horizontal(in, rel);
+            case 'V':
+                return vertical(in, rel);
+            case 'C':
+                return cubic(in, rel);
+            case 'Q':
+                return quadratic(in, rel);
+            case 'Z':
+                return close();
+            default:
+                return false;
         }
     }
 
-private:
+  private:
     bool point(Reader& in, bool rel, Point& p) {
         if (!in.number(p.x) || !in.number(p.y)) return false;
         if (rel) p = {p.x + pen_.x, p.y + pen_.y};

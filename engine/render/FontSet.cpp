@@ -16,7 +16,7 @@ FT_Library freetype() {
     static FT_Library library = [] {
         FT_Library lib = nullptr;
         if (FT_Init_FreeType(&lib) != 0) {
-            std::cerr << "render: FreeType did not start; text uses Cairo's own font\n";
+            std::cerr << "render: FreeType did not start; no text is drawn\n";
             lib = nullptr;
         }
         return lib;
@@ -26,17 +26,22 @@ FT_Library freetype() {
 
 const cairo_user_data_key_t kFaceKey{};
 
-void doneFace(void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }
+void doneFace(void* face) {
+    FT_Done_Face(static_cast<FT_Face>(face));
+}
 
 }  // namespace
 
 FontSet::FontSet() = default;
-FontSet::~FontSet() { release(); }
+FontSet::~FontSet() {
+    release();
+}
 
 void FontSet::release() {
     if (regular_) cairo_font_face_destroy(regular_);
     if (bold_) cairo_font_face_destroy(bold_);
     regular_ = bold_ = nullptr;
+    triedRegular_ = triedBold_ = false;
 }
 
 void FontSet::setPaths(const std::string& regular, const std::string& bold) {
@@ -48,11 +53,20 @@ void FontSet::setPaths(const std::string& regular, const std::string& bold) {
 
 cairo_font_face_t* FontSet::face(bool bold) {
     cairo_font_face_t*& slot = bold ? bold_ : regular_;
-    if (!slot) slot = load(bold ? boldPath_ : regularPath_, bold);
+    bool& tried = bold ? triedBold_ : triedRegular_;
+    if (!slot && !tried) {
+        tried = true;
+        const std::string& path = bold ? boldPath_ : regularPath_;
+        const char* fallback = bold ? kDefaultBold : kDefaultRegular;
+        slot = load(path);
+        if (!slot && path != fallback) slot = load(fallback);
+        if (!slot)
+            std::cerr << "render: no font to draw " << (bold ? "bold " : "") << "text with\n";
+    }
     return slot;
 }
 
-cairo_font_face_t* FontSet::load(const std::string& path, bool bold) {
+cairo_font_face_t* FontSet::load(const std::string& path) {
     FT_Face ft = nullptr;
     FT_Library lib = freetype();
     if (lib && FT_New_Face(lib, path.c_str(), 0, &ft) == 0) {
@@ -63,9 +77,8 @@ cairo_font_face_t* FontSet::load(const std::string& path, bool bold) {
         cairo_font_face_destroy(face);
         FT_Done_Face(ft);
     }
-    std::cerr << "render: cannot load the font " << path << "; Cairo's sans face used instead\n";
-    return cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL,
-                                      bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    std::cerr << "render: cannot load the font " << path << "\n";
+    return nullptr;
 }
 
 }  // namespace engine

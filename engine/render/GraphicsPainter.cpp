@@ -3,7 +3,9 @@
 namespace engine {
 
 namespace {
-double channel(uint32_t color, int shift) { return double((color >> shift) & 0xFF) / 255.0; }
+double channel(uint32_t color, int shift) {
+    return double((color >> shift) & 0xFF) / 255.0;
+}
 }  // namespace
 
 void GraphicsPainter::paint(cairo_t* cr, const Graphics& g, double alpha) {
@@ -20,8 +22,8 @@ void GraphicsPainter::paint(cairo_t* cr, const Graphics& g, double alpha) {
         }
         if (stroke) {
             const Stroke& s = item.stroke;
-            cairo_set_source_rgba(cr, channel(s.color, 16), channel(s.color, 8), channel(s.color, 0),
-                                  s.alpha * alpha);
+            cairo_set_source_rgba(cr, channel(s.color, 16), channel(s.color, 8),
+                                  channel(s.color, 0), s.alpha * alpha);
             cairo_set_line_width(cr, s.width);
             cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -56,10 +58,9 @@ void GraphicsPainter::setPaint(cairo_t* cr, const Paint& p, double alpha) {
                               p.alpha * alpha);
         return;
     }
-    cairo_pattern_t* pattern =
-        p.kind == Paint::Kind::Linear
-            ? cairo_pattern_create_linear(p.x0, p.y0, p.x1, p.y1)
-            : cairo_pattern_create_radial(p.x0, p.y0, 0, p.x0, p.y0, p.r);
+    cairo_pattern_t* pattern = p.kind == Paint::Kind::Linear
+                                   ? cairo_pattern_create_linear(p.x0, p.y0, p.x1, p.y1)
+                                   : cairo_pattern_create_radial(p.x0, p.y0, 0, p.x0, p.y0, p.r);
     for (auto& s : p.stops)
         cairo_pattern_add_color_stop_rgba(pattern, s.offset, channel(s.color, 16),
                                           channel(s.color, 8), channel(s.color, 0),

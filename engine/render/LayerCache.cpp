@@ -15,17 +15,23 @@ constexpr uint64_t kForgetAfterFrames = 90;
 // Above this, tiles not shown in the last frame are let go, oldest first.
 constexpr size_t kByteBudget = size_t(192) << 20;
 
-int64_t tileKey(int32_t col, int32_t row) { return int64_t(col) << 32 | uint32_t(row); }
+int64_t tileKey(int32_t col, int32_t row) {
+    return int64_t(col) << 32 | uint32_t(row);
+}
 
 }  // namespace
 
 bool LayerCache::Linear::operator==(const Linear& o) const {
-    auto same = [](double u, double v) { return std::abs(u - v) <= 1e-9 * std::max(1.0, std::abs(u)); };
+    auto same = [](double u, double v) {
+        return std::abs(u - v) <= 1e-9 * std::max(1.0, std::abs(u));
+    };
     return same(a, o.a) && same(b, o.b) && same(c, o.c) && same(d, o.d);
 }
 
 LayerCache::LayerCache() = default;
-LayerCache::~LayerCache() { clear(); }
+LayerCache::~LayerCache() {
+    clear();
+}
 
 void LayerCache::clear() {
     for (auto& [obj, e] : entries_) dropTiles(e);
@@ -77,7 +83,10 @@ bool LayerCache::refresh(Entry& e, const DisplayObject& obj, const Linear& linea
 
 void LayerCache::layout(Entry& e, const DisplayObject& obj, const Linear& l) {
     Rect r = Matrix{l.a, l.b, l.c, l.d, 0, 0}.applyRect(obj.localBounds());
-    if (!r.valid || !std::isfinite(r.width) || !std::isfinite(r.height)) {
+    // Beyond this a layer would not fit the pixel arithmetic; such a thing is drawn as vectors.
+    constexpr double kLimit = 1 << 24;
+    if (!r.valid || !(std::abs(r.x) < kLimit && std::abs(r.y) < kLimit && r.width < kLimit &&
+                      r.height < kLimit)) {
         e.boxW = e.boxH = 0;
         return;
     }
@@ -131,14 +140,16 @@ bool LayerCache::paint(const DisplayObject& obj, const Matrix& m, double alpha, 
     // Whole-pixel offsets: painting at a fraction of a pixel costs a resampling.
     double ox = std::round(m.tx) + e->boxX, oy = std::round(m.ty) + e->boxY;
     if (!e->tiled) {
-        if (ox < clip.right() && oy < clip.bottom() && ox + e->boxW > clip.x && oy + e->boxH > clip.y) {
+        if (ox < clip.right() && oy < clip.bottom() && ox + e->boxW > clip.x &&
+            oy + e->boxH > clip.y) {
             Tile& t = tile(*e, 0, 0, draw);
             t.lastUsed = frame_;
             paintTile(target, t, ox, oy, alpha);
         }
         return true;
     }
-    int32_t cols = (e->boxW + kTileSize - 1) / kTileSize, rows = (e->boxH + kTileSize - 1) / kTileSize;
+    int32_t cols = (e->boxW + kTileSize - 1) / kTileSize,
+            rows = (e->boxH + kTileSize - 1) / kTileSize;
     int32_t c0 = std::max(0, int32_t(std::floor((clip.x - ox) / kTileSize)));
     int32_t c1 = std::min(cols - 1, int32_t(std::floor((clip.right() - ox) / kTileSize)));
     int32_t r0 = std::max(0, int32_t(std::floor((clip.y - oy) / kTileSize)));
@@ -177,7 +188,8 @@ void LayerCache::trim() {
     for (auto& [obj, e] : entries_)
         for (auto& [key, t] : e.tiles)
             if (t.lastUsed < frame_) old.push_back({t.lastUsed, &e, key});
-    std::sort(old.begin(), old.end(), [](const Old& a, const Old& b) { return a.lastUsed < b.lastUsed; });
+    std::sort(old.begin(), old.end(),
+              [](const Old& a, const Old& b) { return a.lastUsed < b.lastUsed; });
     for (auto& o : old) {
         if (bytes_ <= kByteBudget) break;
         Tile& t = o.entry->tiles[o.key];

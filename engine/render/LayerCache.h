@@ -15,7 +15,7 @@ namespace engine {
 // a layer more than 2048 px wide or high is kept in 512 x 512 tiles, made only as they come into
 // view. A subtree that changes from frame to frame is drawn as vectors until it holds still.
 class LayerCache {
-public:
+  public:
     // Draws the subtree (its content and children, not its own alpha) with the root at matrix m,
     // into cr, whose visible device area is clip.
     using DrawFn = std::function<void(cairo_t* cr, const Matrix& m, const Rect& clip)>;
@@ -39,10 +39,10 @@ public:
 
     size_t bytes() const { return bytes_; }
     size_t layers() const { return entries_.size(); }
-    int32_t tilesMade() const { return tilesMade_; }   // since the last endFrame
+    int32_t tilesMade() const { return tilesMade_; }  // since the last endFrame
     int32_t tilesPainted() const { return tilesPainted_; }
 
-private:
+  private:
     struct Tile {
         cairo_surface_t* surface = nullptr;
         int32_t width = 0, height = 0;

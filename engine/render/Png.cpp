@@ -9,7 +9,8 @@ namespace engine {
 bool writePng(const std::string& path, const uint32_t* pixels, int width, int height,
               int strideBytes) {
     if (!pixels || width <= 0 || height <= 0 ||
-        strideBytes < cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) || strideBytes % 4) {
+        strideBytes < cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) ||
+        strideBytes % 4) {
         std::cerr << "render: no PNG written to " << path << ": bad pixel buffer\n";
         return false;
     }

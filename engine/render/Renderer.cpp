@@ -26,7 +26,8 @@ void setMatrix(cairo_t* cr, const Matrix& m) {
 // A matrix Cairo can use: finite, and not squashed flat (it would put the context in error).
 bool drawable(const Matrix& m) {
     double det = m.a * m.d - m.b * m.c;
-    return std::isfinite(det) && std::isfinite(m.tx) && std::isfinite(m.ty) && std::abs(det) > 1e-12;
+    return std::isfinite(det) && std::isfinite(m.tx) && std::isfinite(m.ty) &&
+           std::abs(det) > 1e-12;
 }
 
 Rect intersect(const Rect& a, const Rect& b) {
@@ -37,14 +38,47 @@ Rect intersect(const Rect& a, const Rect& b) {
     return Rect::of(l, t, r - l, btm - t);
 }
 
+// Where a leaf can put ink, in its own space, cheaply: the hull of a path's points holds its
+// curves, and text may spill a little past its box.
+Rect inkBounds(const DisplayObject& obj) {
+    if (auto* shape = dynamic_cast<const Shape*>(&obj)) {
+        Rect r;
+        for (auto& item : shape->graphics.items()) {
+            Rect ir;
+            for (auto& op : item.path) {
+                if (op.kind == PathOp::Kind::Close) continue;
+                ir.include(op.x1, op.y1);
+                if (op.kind == PathOp::Kind::Cubic) {
+                    ir.include(op.x2, op.y2);
+                    ir.include(op.x3, op.y3);
+                }
+            }
+            double h = item.stroke.width / 2 + 1;
+            if (ir.valid)
+                r = r.united(Rect::of(ir.x - h, ir.y - h, ir.width + 2 * h, ir.height + 2 * h));
+        }
+        return r;
+    }
+    if (auto* text = dynamic_cast<const TextField*>(&obj)) {
+        double m = text->format.size + text->format.outline;
+        return Rect::of(-m, -m, text->boxWidth + 2 * m, text->boxHeight + 2 * m);
+    }
+    return obj.localBounds();
+}
+
+bool outside(const Rect& device, const Rect& clip) {
+    return !device.valid || device.right() < clip.x || device.x > clip.right() ||
+           device.bottom() < clip.y || device.y > clip.bottom();
+}
+
 void paintBitmap(cairo_t* cr, const Bitmap& bitmap, double alpha) {
     const auto& data = bitmap.bitmapData();
     if (!data || data->empty() || data->pixels.size() < size_t(data->width) * size_t(data->height))
         return;
     // The decoded pixels are shared and only read here.
     auto* bytes = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(data->pixels.data()));
-    cairo_surface_t* s = cairo_image_surface_create_for_data(bytes, CAIRO_FORMAT_ARGB32, data->width,
-                                                             data->height, data->width * 4);
+    cairo_surface_t* s = cairo_image_surface_create_for_data(
+        bytes, CAIRO_FORMAT_ARGB32, data->width, data->height, data->width * 4);
     cairo_set_source_surface(cr, s, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr),
                              bitmap.smoothing ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
@@ -70,7 +104,8 @@ Renderer::Renderer()
 Renderer::~Renderer() = default;
 
 void Renderer::setFonts(const std::string& regular, const std::string& bold) {
-    fonts_->setPaths(regular, bold);
+    fonts_->setPaths(regular.empty() ? FontSet::kDefaultRegular : regular,
+                     bold.empty() ? FontSet::kDefaultBold : bold);
     clearCache();
 }
 
@@ -91,7 +126,9 @@ void Renderer::setCaching(bool on) {
     if (!on) clearCache();
 }
 
-void Renderer::clearCache() { cache_->clear(); }
+void Renderer::clearCache() {
+    cache_->clear();
+}
 
 Matrix Renderer::viewMatrix(const Stage& stage, int width, int height) {
     double s;
@@ -153,8 +190,8 @@ bool Renderer::needsGroup(const DisplayObject& obj) {
     if (auto* c = dynamic_cast<const Container*>(&obj)) return c->numChildren() > 0;
     if (auto* s = dynamic_cast<const Shape*>(&obj)) {
         auto& items = s->graphics.items();
-        return items.size() > 1 ||
-               (items.size() == 1 && items[0].stroke.width > 0 && items[0].fill.kind != Paint::Kind::None);
+        return items.size() > 1 || (items.size() == 1 && items[0].stroke.width > 0 &&
+                                    items[0].fill.kind != Paint::Kind::None);
     }
     if (auto* text = dynamic_cast<const TextField*>(&obj)) return text->format.outline > 0;
     return false;
@@ -179,6 +216,8 @@ void Renderer::drawGrouped(const Target& t, const DisplayObject& obj, const Matr
 }
 
 void Renderer::drawSelf(const Target& t, const DisplayObject& obj, const Matrix& m, double alpha) {
+    auto* container = dynamic_cast<const Container*>(&obj);
+    if (!container && outside(m.applyRect(inkBounds(obj)), t.clip)) return;
     if (auto* shape = dynamic_cast<const Shape*>(&obj)) {
         setMatrix(t.cr, m);
         GraphicsPainter::paint(t.cr, shape->graphics, alpha);
@@ -192,7 +231,7 @@ void Renderer::drawSelf(const Target& t, const DisplayObject& obj, const Matrix&
         paintBitmap(t.cr, *bitmap, alpha);
         ++stats_.objectsDrawn;
     }
-    if (auto* container = dynamic_cast<const Container*>(&obj))
+    if (container)
         for (auto& child : container->children()) drawObject(t, *child, m);
 }
 

@@ -20,7 +20,7 @@ class LayerCache;
 // nothing is clipped to it: a wide screen shows more of the design plane left and right.
 // Subtrees marked cacheAsBitmap are kept as pixels while they do not change.
 class Renderer {
-public:
+  public:
     struct Stats {
         int32_t objectsDrawn = 0;  // drawn as vectors, text or bitmaps
         int32_t layerTilesPainted = 0;
@@ -37,6 +37,8 @@ public:
     // A font file (its bold face is the file with "-Bold" before the extension, if there is
     // one) or a folder holding DejaVuSans.ttf and DejaVuSans-Bold.ttf. Empty: the defaults.
     void setFontPath(const std::string& path);
+    // Empty paths stand for the defaults (DejaVu Sans and DejaVu Sans Bold from Debian's
+    // fonts-dejavu-core).
     void setFonts(const std::string& regular, const std::string& bold);
 
     // Caching on (the default) or off, for comparisons; turning it off lets go of every layer.
@@ -50,7 +52,7 @@ public:
 
     const Stats& stats() const { return stats_; }
 
-private:
+  private:
     struct Target {
         cairo_t* cr;
         Rect clip;  // the visible device area

@@ -8,7 +8,9 @@ namespace {
 
 constexpr double kGutter = 2;  // space kept between the box's side and aligned text
 
-double channel(uint32_t color, int shift) { return double((color >> shift) & 0xFF) / 255.0; }
+double channel(uint32_t color, int shift) {
+    return double((color >> shift) & 0xFF) / 255.0;
+}
 
 double advance(cairo_t* cr, const std::string& s) {
     cairo_text_extents_t e;
@@ -40,7 +42,9 @@ TextPainter::TextPainter(FontSet& fonts) : fonts_(fonts), options_(cairo_font_op
     cairo_font_options_set_antialias(options_, CAIRO_ANTIALIAS_GRAY);
 }
 
-TextPainter::~TextPainter() { cairo_font_options_destroy(options_); }
+TextPainter::~TextPainter() {
+    cairo_font_options_destroy(options_);
+}
 
 std::vector<std::string> TextPainter::lines(cairo_t* cr, const TextField& field) const {
     std::vector<std::string> out;
@@ -53,14 +57,17 @@ std::vector<std::string> TextPainter::lines(cairo_t* cr, const TextField& field)
     }
     std::istringstream paragraphs(text);
     std::string paragraph;
-    while (std::getline(paragraphs, paragraph)) wrap(cr, paragraph, field.boxWidth - 2 * kGutter, out);
+    while (std::getline(paragraphs, paragraph))
+        wrap(cr, paragraph, field.boxWidth - 2 * kGutter, out);
     return out;
 }
 
 void TextPainter::paint(cairo_t* cr, const TextField& field, double alpha) {
     if (field.text().empty() || field.format.size <= 0) return;
     const TextFormat& f = field.format;
-    cairo_set_font_face(cr, fonts_.face(f.bold));
+    cairo_font_face_t* face = fonts_.face(f.bold);
+    if (!face) return;
+    cairo_set_font_face(cr, face);
     cairo_set_font_size(cr, f.size);
     cairo_set_font_options(cr, options_);
     cairo_font_extents_t fe;
@@ -93,7 +100,8 @@ void TextPainter::drawLine(cairo_t* cr, const std::string& line, double x, doubl
         cairo_fill(cr);
         return;
     }
-    cairo_set_source_rgba(cr, channel(f.color, 16), channel(f.color, 8), channel(f.color, 0), alpha);
+    cairo_set_source_rgba(cr, channel(f.color, 16), channel(f.color, 8), channel(f.color, 0),
+                          alpha);
     cairo_show_text(cr, line.c_str());
     cairo_new_path(cr);
 }

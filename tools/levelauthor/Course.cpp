@@ -14,7 +14,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double tanDeg(double deg) { return std::tan(deg * kPi / 180.0); }
+double tanDeg(double deg) {
+    return std::tan(deg * kPi / 180.0);
+}
 
 // Level 1's ground runs on beyond the finish to a right wall at 249.895 .. 249.925 m; its last
 // flat segment is the longest of all, 40.976 m.
@@ -28,22 +30,30 @@ constexpr double kDoubledLength = 2.109;
 
 constexpr double kShortWall = 0.264;
 
+// A wall hanging from a lip leaves at least kWallClearance of air above the lower ground, so a
+// truck that tumbles off the lip cannot wedge itself under it.
+constexpr double kWallClearance = 1.2;
+constexpr double kHangingWallDrop = 1.5;
+double hangingWall(double drop) {
+    return std::min(0.8, drop - kWallClearance);
+}
+
 // How much steeper than its average slope the middle of an ease is.
 constexpr double kEaseSteepness = 1.3;
 
-std::runtime_error fail(const LevelSpec& spec, const std::string& what) {
-    return std::runtime_error("level " + std::to_string(spec.facts.level) + ": " + what);
+std::runtime_error fail(const LevelDesign& design, const std::string& what) {
+    return std::runtime_error("level " + std::to_string(design.facts.level) + ": " + what);
 }
 
 }  // namespace
 
-enum class StepKind { Ease, Hold, Gap, Drop, Merge, Junction, Overpass, Peak, Valley };
+enum class Course::StepKind { Ease, Gap, Drop, Merge, Junction, Overpass, Peak, Valley };
 
 struct Course::Step {
-    StepKind kind = StepKind::Hold;
+    StepKind kind = StepKind::Ease;
     double length = 0;  // horizontal extent
     double minLength = 0;
-    double weight = 0;  // share of the slack (eases and holds only)
+    double weight = 0;  // share of the slack (eases only)
     double y = 0;       // ease target
     // Gap: an opening of `width`, after a kicker, landing `landDrop` lower.
     double width = 0;
@@ -53,10 +63,10 @@ struct Course::Step {
     double landLength = 0;
     // Drop depth, merge rise, overpass height.
     double height = 0;
-    double overlap = 0;   // drop: the landing starts this far back under the lip
-    double back = 0;      // merge: the higher piece starts this far back on the lower one
-    double approach = 0;  // drop, merge: flat run before the lip or the foot of the ramp
-    double ramp = 0;      // merge, overpass: horizontal length of the ramp
+    double overlap = 0;    // drop: the landing starts this far back under the lip
+    double back = 0;       // merge: the higher piece starts this far back on the lower one
+    double approach = 0;   // drop, merge: flat run before the lip or the foot of the ramp
+    double ramp = 0;       // merge, overpass: horizontal length of the ramp
     double extension = 0;  // merge: the lower piece runs on this far under the ramp
     double lead = 0;       // overpass: ground before the foot of its ramp
     double plateau = 0;
@@ -64,24 +74,39 @@ struct Course::Step {
     // buried end of the lower piece of a merge. Shift 0 is an upright wall.
     double wallDepth = 0;
     double wallShift = 0;
-    bool reversed = false;  // overpass drawn right to left
     // Peak and valley: a pointed top (or bottom) between two short straight flanks.
     double p1 = 0, q1 = 0, p2 = 0, q2 = 0;
 };
 
-Course::Course(const LevelSpec& spec) : spec_(spec), rng_(spec.knobs.seed) {
-    const auto& f = spec_.facts;
-    const auto& k = spec_.knobs;
-    const int32_t pieces = 1 + f.openings + k.drops + k.merges + (k.junction ? 1 : 0) + k.overpasses;
+Course::Course(const LevelDesign& design) : design_(design), rng_(design.knobs.seed) {
+    const auto& f = design_.facts;
+    const auto& k = design_.knobs;
+    const int32_t pieces =
+        1 + f.openings + k.drops + k.merges + (k.junction ? 1 : 0) + k.overpasses;
     if (pieces != f.polylines) {
-        throw fail(spec_, "features give " + std::to_string(pieces) + " polylines, not " +
-                              std::to_string(f.polylines));
+        throw fail(design_, "features give " + std::to_string(pieces) + " polylines, not " +
+                                std::to_string(f.polylines));
     }
-    plan();
-    lay();
-    natural_ = countDirections(pieces_);
+    // Coarser segments until the level's share of segments leaves room for the splits.
+    for (int32_t attempt = 0;; ++attempt) {
+        rng_ = Rng(k.seed);
+        segmentLength_ = k.segmentLength * std::pow(1.08, attempt);
+        pieces_.clear();
+        openings_.clear();
+        junctionPieces_.clear();
+        hasDoubled_ = false;
+        plan();
+        lay();
+        natural_ = countDirections(pieces_);
+        if (fitsShare(natural_) || attempt == 30) break;
+    }
     balance();
     checkOpenings();
+}
+
+bool Course::fitsShare(const Counts& c) const {
+    const int32_t rtl = design_.split.rtlSegments < 0 ? c.rtl : design_.split.rtlSegments;
+    return c.rtl <= rtl && c.ltr <= design_.facts.terrain - rtl - design_.split.verticalSegments;
 }
 
 Course::~Course() = default;
@@ -92,17 +117,19 @@ Course::~Course() = default;
 
 void Course::plan() {
     for (int32_t attempt = 0; attempt < 60; ++attempt) {
-        if (planOnce(std::max(0, spec_.knobs.hills - attempt / 3))) return;
+        // Each failed try plans calmer: fewer extra hills, smaller swings.
+        swingScale_ = std::pow(0.92, attempt);
+        if (planOnce(std::max(0, design_.knobs.hills - attempt / 3))) return;
     }
-    throw fail(spec_, "the features do not fit between the start and the finish");
+    throw fail(design_, "the features do not fit between the start and the finish");
 }
 
 bool Course::planOnce(int32_t hills) {
-    const auto& f = spec_.facts;
-    const auto& k = spec_.knobs;
+    const auto& f = design_.facts;
+    const auto& k = design_.knobs;
     std::vector<Step> events = makeEvents();
     assignWalls(events);
-    rng_.shuffle(events);
+    order(events);
 
     std::vector<int32_t> hillsBefore(events.size() + 1, 0);
     for (int32_t i = 0; i < hills; ++i) {
@@ -112,6 +139,7 @@ bool Course::planOnce(int32_t hills) {
     steps_.clear();
     double y = k.startY;
     for (size_t i = 0; i < events.size(); ++i) {
+        progress_ = static_cast<double>(i) / static_cast<double>(events.size());
         for (int32_t h = 0; h < hillsBefore[i]; ++h) {
             addEase(pickHeight(f.groundTop + 0.4, f.groundBottom - 0.4, y), y);
         }
@@ -123,7 +151,6 @@ bool Course::planOnce(int32_t hills) {
         } else {
             const auto [lo, hi] = window(e);
             if (y >= lo && y <= hi && rng_.chance(0.35)) {
-                addHold();
                 steps_.push_back(e);
                 y = afterEvent(e, y);
                 continue;
@@ -131,16 +158,16 @@ bool Course::planOnce(int32_t hills) {
             if (lo > hi) {
                 if (std::getenv("VM_LEVELAUTHOR_DEBUG") != nullptr) {
                     std::fprintf(stderr, "level %d: no room for a feature of kind %d\n",
-                                 spec_.facts.level, static_cast<int>(e.kind));
+                                 design_.facts.level, static_cast<int>(e.kind));
                 }
                 return false;
             }
             addEase(pickHeight(lo, hi, y), y);
-            addHold();
         }
         steps_.push_back(e);
         y = afterEvent(e, y);
     }
+    progress_ = 1.0;
     for (int32_t h = 0; h < hillsBefore.back(); ++h) {
         addEase(pickHeight(f.groundTop + 0.4, f.groundBottom - 0.4, y), y);
     }
@@ -152,18 +179,18 @@ bool Course::planOnce(int32_t hills) {
     double weights = 0;
     double eases = 0;
     for (Step& s : steps_) {
-        needed += s.kind == StepKind::Ease || s.kind == StepKind::Hold ? s.minLength : s.length;
+        needed += s.kind == StepKind::Ease ? s.minLength : s.length;
         if (s.kind == StepKind::Ease) eases += s.minLength;
         weights += s.weight;
     }
     const double slack = (to - from) - needed;
     if (std::getenv("VM_LEVELAUTHOR_DEBUG") != nullptr) {
         std::fprintf(stderr, "level %d: hills %d, %zu steps need %.1f m (eases %.1f) of %.1f\n",
-                     spec_.facts.level, hills, steps_.size(), needed, eases, to - from);
+                     design_.facts.level, hills, steps_.size(), needed, eases, to - from);
     }
     if (slack < 0) return false;
     for (Step& s : steps_) {
-        if (s.kind == StepKind::Ease || s.kind == StepKind::Hold) {
+        if (s.kind == StepKind::Ease) {
             s.length = s.minLength + slack * s.weight / weights;
         }
     }
@@ -171,136 +198,177 @@ bool Course::planOnce(int32_t hills) {
 }
 
 std::vector<Course::Step> Course::makeEvents() {
-    const auto& f = spec_.facts;
-    const auto& k = spec_.knobs;
-    const auto& q = spec_.quirks;
+    const auto& k = design_.knobs;
     std::vector<Step> events;
-
-    // Opening widths: the widest, then others below it; level 11 also has the narrowest of all.
-    std::vector<double> widths;
-    for (int32_t i = 0; i < f.openings; ++i) {
-        double w = i == 0 ? f.widestOpening : rng_.range(0.02, f.widestOpening * 0.97);
-        if (i == 1 && q.lowestCentre) w = 0.002;
-        widths.push_back(std::round(w * 1000.0) / 1000.0);
-    }
-    for (double w : widths) {
-        Step s{StepKind::Gap};
-        s.width = w;
-        if (w >= 0.4) {
-            s.kickLength = rng_.range(1.5, 2.5);
-            s.kickRise = s.kickLength * tanDeg(rng_.range(5.0, 9.0));
-            s.landDrop = 0.15 + 0.45 * w;
-        } else {
-            s.landDrop = w < 0.05 ? 0.0 : rng_.range(0.03, 0.12);
-        }
-        s.landLength = rng_.range(2.0, 3.5);
-        s.length = s.kickLength + w + s.landLength;
-        events.push_back(s);
-    }
-    for (int32_t i = 0; i < k.drops; ++i) {
-        Step s{StepKind::Drop};
-        s.height = rng_.range(k.dropLow, k.dropHigh);
-        s.overlap = rng_.range(0.4, 1.2);
-        s.approach = std::max(2.0, s.overlap + rng_.range(0.8, 1.5));
-        s.landLength = rng_.range(2.5, 4.0);
-        if (s.height >= 0.9) s.wallDepth = rng_.range(0.3, s.height - 0.5);
-        s.length = s.approach + s.landLength;
-        events.push_back(s);
-    }
-    const int32_t merges = k.merges + (k.junction ? 1 : 0);
-    for (int32_t i = 0; i < merges; ++i) {
-        Step s{i < k.merges ? StepKind::Merge : StepKind::Junction};
-        const double theta = rng_.range(0.45, 0.8) * k.maxSlopeDeg;
-        const double shortest = std::max(2.0, 0.6 / tanDeg(theta));
-        s.ramp = rng_.range(shortest, shortest + 2.5);
-        s.height = s.ramp * tanDeg(theta);
-        s.extension = rng_.range(0.55, 0.85) * s.ramp;
-        s.approach = rng_.range(1.8, 2.8);
-        s.back = s.kind == StepKind::Junction ? 0.0 : rng_.range(0.5, s.approach - 0.8);
-        if (rng_.chance(0.5)) s.wallDepth = rng_.range(0.3, 1.0);
-        s.length = s.approach + s.ramp;
-        events.push_back(s);
-    }
-    for (int32_t i = 0; i < k.overpasses; ++i) {
-        Step s{StepKind::Overpass};
-        s.height = rng_.range(k.overpassLow, k.overpassHigh);
-        s.ramp = s.height / tanDeg(rng_.range(0.55, 0.85) * k.maxSlopeDeg);
-        s.lead = rng_.range(0.8, 1.5);
-        s.plateau = rng_.range(2.0, 5.0);
-        s.landLength = rng_.range(4.0, 6.0);
-        if (s.height >= 1.0) s.wallDepth = rng_.range(0.3, s.height - 0.6);
-        s.length = s.lead + s.ramp + s.plateau + s.landLength;
-        events.push_back(s);
-    }
-    std::vector<size_t> overpasses;
-    for (size_t i = 0; i < events.size(); ++i) {
-        if (events[i].kind == StepKind::Overpass) overpasses.push_back(i);
-    }
-    rng_.shuffle(overpasses);
-    if (static_cast<int32_t>(overpasses.size()) < spec_.split.rtlPolylines) {
-        throw fail(spec_, "fewer overpasses than right-to-left polylines");
-    }
-    for (int32_t i = 0; i < spec_.split.rtlPolylines; ++i) {
-        events[overpasses[static_cast<size_t>(i)]].reversed = true;
-    }
-
-    // The top of the level is a pointed peak: short straight flanks keep the centres of the
-    // segments beside it from rising above the highest centre of all (y 0.202).
-    const double minFlank = std::max(0.25, 2.0 * (0.204 - f.groundTop));
-    Step peak{StepKind::Peak};
-    peak.q1 = q.lowestCentre ? 0.184 : minFlank + rng_.range(0.0, 0.2);
-    peak.q2 = minFlank + rng_.range(0.05, 0.3);
-    peak.p1 = std::max(1.0, peak.q1 / tanDeg(rng_.range(8.0, 12.0)));
-    peak.p2 = std::max(1.0, peak.q2 / tanDeg(rng_.range(8.0, 12.0)));
-    peak.length = peak.p1 + peak.p2;
-    events.push_back(peak);
-    if (k.finishY < f.groundBottom - 0.0005) {
-        Step valley{StepKind::Valley};
-        valley.q1 = q.deepestCentre ? 0.084 : rng_.range(0.2, 0.4);
-        valley.q2 = rng_.range(0.2, 0.4);
-        valley.p1 = std::max(1.0, valley.q1 / tanDeg(rng_.range(6.0, 10.0)));
-        valley.p2 = std::max(1.0, valley.q2 / tanDeg(rng_.range(6.0, 10.0)));
-        valley.length = valley.p1 + valley.p2;
-        events.push_back(valley);
-    }
+    for (double w : gapWidths()) events.push_back(gap(w));
+    for (int32_t i = 0; i < k.drops; ++i) events.push_back(drop());
+    for (int32_t i = 0; i < k.merges; ++i) events.push_back(merge(StepKind::Merge));
+    if (k.junction) events.push_back(merge(StepKind::Junction));
+    for (int32_t i = 0; i < k.overpasses; ++i) events.push_back(overpass());
+    events.push_back(peak());
+    if (k.finishY < design_.facts.groundBottom - 0.0005) events.push_back(valley());
     return events;
 }
 
-// Picks which hanging walls stand upright (the level's share of vertical segments) and tilts
-// the others a little forwards or backwards. Merges grow buried walls when there are too few.
-void Course::assignWalls(std::vector<Step>& events) {
-    int32_t upright = spec_.split.verticalSegments - (spec_.quirks.verticalLeftWall ? 1 : 0);
-    std::vector<size_t> slots;
-    for (size_t i = 0; i < events.size(); ++i) {
-        if (events[i].wallDepth > 0) slots.push_back(i);
+// Opening widths: the widest, then others below it; level 11 also has the narrowest of all.
+std::vector<double> Course::gapWidths() {
+    const auto& f = design_.facts;
+    std::vector<double> widths;
+    for (int32_t i = 0; i < f.openings; ++i) {
+        double w = i == 0 ? f.widestOpening : rng_.range(0.02, f.widestOpening * 0.97);
+        if (i == 1 && design_.quirks.lowestCentre) w = 0.002;
+        widths.push_back(std::round(w * 1000.0) / 1000.0);
     }
-    for (size_t i = 0; i < events.size() && static_cast<int32_t>(slots.size()) < upright; ++i) {
-        const bool merge =
-            events[i].kind == StepKind::Merge || events[i].kind == StepKind::Junction;
-        if (merge && events[i].wallDepth == 0) {
+    return widths;
+}
+
+// Wide openings get a kicker before them and a landing well below it.
+Course::Step Course::gap(double width) {
+    Step s{StepKind::Gap};
+    s.width = width;
+    if (width >= 0.4) {
+        s.kickLength = rng_.range(1.5, 2.5);
+        s.kickRise = s.kickLength * tanDeg(rng_.range(5.0, 9.0));
+        s.landDrop = 0.15 + 0.45 * width;
+    } else {
+        s.landDrop = width < 0.05 ? 0.0 : rng_.range(0.03, 0.12);
+    }
+    s.landLength = rng_.range(2.0, 3.5);
+    s.length = s.kickLength + width + s.landLength;
+    return s;
+}
+
+Course::Step Course::drop() {
+    const auto& k = design_.knobs;
+    Step s{StepKind::Drop};
+    s.height = rng_.range(k.dropLow, k.dropHigh);
+    s.overlap = rng_.range(0.4, 1.0);
+    s.approach = std::max(1.6, s.overlap + rng_.range(0.6, 1.0));
+    s.landLength = rng_.range(2.0, 3.0);
+    if (s.height >= kHangingWallDrop) s.wallDepth = rng_.range(0.3, hangingWall(s.height));
+    s.length = s.approach + s.landLength;
+    return s;
+}
+
+// A ramp steep enough that the lower piece, running on under it, keeps clear of it.
+Course::Step Course::merge(StepKind kind) {
+    Step s{kind};
+    const double theta = rng_.range(0.6, 0.95) * design_.knobs.maxSlopeDeg;
+    const double shortest = std::max(2.0, 0.45 / tanDeg(theta));
+    s.ramp = rng_.range(shortest, shortest + 1.7);
+    s.height = s.ramp * tanDeg(theta);
+    s.extension = rng_.range(0.7, 0.85) * s.ramp;
+    s.approach = rng_.range(1.5, 2.2);
+    s.back = kind == StepKind::Junction ? 0.0 : rng_.range(0.5, s.approach - 0.8);
+    if (rng_.chance(0.5)) s.wallDepth = rng_.range(0.3, 1.0);
+    s.length = s.approach + s.ramp;
+    return s;
+}
+
+Course::Step Course::overpass() {
+    const auto& k = design_.knobs;
+    Step s{StepKind::Overpass};
+    s.height = rng_.range(k.overpassLow, k.overpassHigh);
+    s.ramp = s.height / tanDeg(rng_.range(0.45, 0.75) * k.maxSlopeDeg);
+    s.lead = rng_.range(0.6, 1.0);
+    s.plateau = rng_.range(1.5, 4.0);
+    s.landLength = rng_.range(3.0, 4.5);
+    if (s.height >= kHangingWallDrop) s.wallDepth = rng_.range(0.3, hangingWall(s.height));
+    s.length = s.lead + s.ramp + s.plateau + s.landLength;
+    return s;
+}
+
+// The top of the level is a pointed peak: short straight flanks keep the centres of the
+// segments beside it from rising above the highest centre of all (y 0.202).
+Course::Step Course::peak() {
+    const double minFlank = std::max(0.25, 2.0 * (0.204 - design_.facts.groundTop));
+    Step s{StepKind::Peak};
+    s.q1 = design_.quirks.lowestCentre ? 0.184 : minFlank + rng_.range(0.0, 0.2);
+    s.q2 = minFlank + rng_.range(0.05, 0.3);
+    s.p1 = std::max(1.0, s.q1 / tanDeg(rng_.range(8.0, 12.0)));
+    s.p2 = std::max(1.0, s.q2 / tanDeg(rng_.range(8.0, 12.0)));
+    s.length = s.p1 + s.p2;
+    return s;
+}
+
+// The bottom of the level, unless the finish is there; level 13's keeps the lowest centre of
+// all at y 13.298.
+Course::Step Course::valley() {
+    Step s{StepKind::Valley};
+    s.q1 = design_.quirks.deepestCentre ? 0.084 : rng_.range(0.2, 0.4);
+    s.q2 = rng_.range(0.2, 0.4);
+    s.p1 = std::max(1.0, s.q1 / tanDeg(rng_.range(6.0, 10.0)));
+    s.p2 = std::max(1.0, s.q2 / tanDeg(rng_.range(6.0, 10.0)));
+    s.length = s.p1 + s.p2;
+    return s;
+}
+
+// The features in a random order, the peak somewhere in the first half and the valley after it.
+void Course::order(std::vector<Step>& events) {
+    std::vector<Step> features, ends;
+    for (const Step& e : events) {
+        const bool end = e.kind == StepKind::Peak || e.kind == StepKind::Valley;
+        (end ? ends : features).push_back(e);
+    }
+    rng_.shuffle(features);
+    const double n = static_cast<double>(features.size());
+    const size_t peakAt = static_cast<size_t>(std::lround(rng_.range(0.2, 0.5) * n));
+    const size_t valleyAt = static_cast<size_t>(std::lround(rng_.range(0.6, 0.85) * n));
+    events.clear();
+    for (size_t i = 0; i <= features.size(); ++i) {
+        if (i == peakAt) events.push_back(ends.front());
+        if (i == valleyAt && ends.size() > 1) events.push_back(ends.back());
+        if (i < features.size()) events.push_back(features[i]);
+    }
+    peakShare_ = static_cast<double>(peakAt) / std::max(1.0, n);
+    valleyShare_ = static_cast<double>(valleyAt) / std::max(1.0, n);
+}
+
+// Picks which walls stand upright (the level's share of vertical segments) and tilts the others
+// a little forwards or backwards. Upright walls go first to the buried ends of merges, which no
+// truck can reach; merges grow such walls when there are too few.
+void Course::assignWalls(std::vector<Step>& events) {
+    const int32_t upright =
+        design_.split.verticalSegments - (design_.quirks.verticalLeftWall ? 1 : 0);
+    auto merge = [](const Step& s) {
+        return s.kind == StepKind::Merge || s.kind == StepKind::Junction;
+    };
+    std::vector<size_t> buried, hanging;
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (merge(events[i]) && events[i].wallDepth == 0 &&
+            static_cast<int32_t>(buried.size()) < upright && rng_.chance(0.7)) {
             events[i].wallDepth = rng_.range(0.3, 1.0);
-            slots.push_back(i);
+        }
+        if (events[i].wallDepth > 0) (merge(events[i]) ? buried : hanging).push_back(i);
+    }
+    for (size_t i = 0; i < events.size() && static_cast<int32_t>(buried.size()) < upright; ++i) {
+        if (merge(events[i]) && events[i].wallDepth == 0) {
+            events[i].wallDepth = rng_.range(0.3, 1.0);
+            buried.push_back(i);
         }
     }
-    if (static_cast<int32_t>(slots.size()) < upright) {
-        throw fail(spec_, "too few walls for the vertical segments");
+    if (static_cast<int32_t>(buried.size()) < upright) {
+        throw fail(design_, "too few merges for the vertical segments");
     }
-    rng_.shuffle(slots);
-    for (size_t n = 0; n < slots.size(); ++n) {
-        Step& s = events[slots[n]];
+    rng_.shuffle(buried);
+    for (size_t n = 0; n < buried.size(); ++n) {
+        Step& s = events[buried[n]];
         if (static_cast<int32_t>(n) < upright) {
             s.wallShift = 0;
-            if (n == 0 && spec_.quirks.shortWall) s.wallDepth = kShortWall;
+            if (n == 0 && design_.quirks.shortWall) s.wallDepth = kShortWall;
         } else {
-            s.wallShift = (rng_.chance(0.5) ? -1.0 : 1.0) * rng_.range(0.04, 0.2);
+            hanging.push_back(buried[n]);
         }
+    }
+    for (size_t i : hanging) {
+        events[i].wallShift = (rng_.chance(0.5) ? -1.0 : 1.0) * rng_.range(0.04, 0.2);
     }
 }
 
 // The ground heights at which a feature fits between the level's top and bottom.
 std::pair<double, double> Course::window(const Step& e) const {
-    const double top = spec_.facts.groundTop;
-    const double bottom = spec_.facts.groundBottom;
+    const double top = design_.facts.groundTop;
+    const double bottom = design_.facts.groundBottom;
     switch (e.kind) {
         case StepKind::Gap:
             return {top + 0.3 + e.kickRise, bottom - 0.3 - e.landDrop};
@@ -326,9 +394,9 @@ double Course::afterEvent(const Step& e, double y) const {
         case StepKind::Junction:
             return y - e.height;
         case StepKind::Peak:
-            return spec_.facts.groundTop + e.q2;
+            return design_.facts.groundTop + e.q2;
         case StepKind::Valley:
-            return spec_.facts.groundBottom - e.q2;
+            return design_.facts.groundBottom - e.q2;
         default:
             return y;
     }
@@ -338,26 +406,35 @@ void Course::addEase(double target, double& y) {
     Step s{StepKind::Ease};
     s.y = target;
     s.minLength = std::max(
-        1.0, kEaseSteepness * std::fabs(target - y) / tanDeg(spec_.knobs.maxSlopeDeg * 0.95));
+        1.0, kEaseSteepness * std::fabs(target - y) / tanDeg(design_.knobs.maxSlopeDeg * 0.95));
     s.weight = rng_.range(1.0, 2.0);
     steps_.push_back(s);
     y = target;
 }
 
-void Course::addHold() {
-    Step s{StepKind::Hold};
-    s.minLength = 0.6;
-    s.weight = rng_.range(0.0, 0.3);
-    steps_.push_back(s);
-}
-
-// A step of a random walk of at most the level's swing, kept within [lo, hi].
+// A height near the course's baseline (up from the start towards the peak, down to the valley,
+// then to the finish), at most two swings from where the ground is, kept within [lo, hi].
 double Course::pickHeight(double lo, double hi, double from) {
-    const double swing = spec_.knobs.swing;
-    const double lower = std::max(lo, from - swing);
-    const double upper = std::min(hi, from + swing);
+    const auto& f = design_.facts;
+    const auto& k = design_.knobs;
+    const double mid = (f.groundTop + f.groundBottom) / 2.0;
+    const double range = f.groundBottom - f.groundTop;
+    const double xs[] = {0.0, peakShare_, valleyShare_, 1.0};
+    const double bend = 0.2 * range * swingScale_;
+    const double ys[] = {k.startY, mid - bend, mid + bend, k.finishY};
+    double base = k.finishY;
+    for (int32_t i = 0; i < 3; ++i) {
+        if (progress_ <= xs[i + 1]) {
+            const double t = (progress_ - xs[i]) / std::max(1e-9, xs[i + 1] - xs[i]);
+            base = ys[i] + (ys[i + 1] - ys[i]) * std::clamp(t, 0.0, 1.0);
+            break;
+        }
+    }
+    const double swing = k.swing * swingScale_;
+    const double lower = std::max(lo, from - 2.0 * swing);
+    const double upper = std::min(hi, from + 2.0 * swing);
     if (lower > upper) return from < lo ? lo : hi;
-    return rng_.range(lower, upper);
+    return std::clamp(base + rng_.range(-swing, swing), lower, upper);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -370,7 +447,9 @@ void Course::addPoint(Point p) {
     y_ = p.ym();
 }
 
-void Course::addPoint(double x, double y) { addPoint(Point::at(x, y)); }
+void Course::addPoint(double x, double y) {
+    addPoint(Point::at(x, y));
+}
 
 void Course::startPiece(Point p) {
     cur_ = Piece{};
@@ -378,15 +457,20 @@ void Course::startPiece(Point p) {
 }
 
 void Course::endPiece() {
+    // Overpasses are stored as they are laid, so the first ground piece need not come first.
+    if (pieces_.empty() ||
+        std::none_of(pieces_.begin(), pieces_.end(), [](const Piece& p) { return !p.overpass; })) {
+        leftPiece_ = pieces_.size();
+    }
     pieces_.push_back(cur_);
     cur_ = Piece{};
 }
 
 void Course::lay() {
-    const auto& f = spec_.facts;
-    const auto& k = spec_.knobs;
+    const auto& f = design_.facts;
+    const auto& k = design_.knobs;
     int32_t tilt = 0;
-    if (!spec_.quirks.verticalLeftWall) {
+    if (!design_.quirks.verticalLeftWall) {
         tilt = 2 * (rng_.below(16) + 5) * (rng_.chance(0.5) ? 1 : -1);
     }
     const int32_t wallX = Point::mm(f.leftWallX);
@@ -396,16 +480,65 @@ void Course::lay() {
     for (const Step& s : steps_) layStep(s);
     layFinish();
     rightPiece_ = pieces_.size() - 1;
+    reverseSome();
+}
+
+// The level's share of polylines drawn right to left: any but the two with the end walls and
+// the two that meet at a junction. Of the possible choices, the one that brings the right-to-left
+// segments closest to (not over) the level's share, so few splits are needed to top it up.
+void Course::reverseSome() {
+    std::vector<size_t> candidates;
+    for (size_t i = 0; i < rightPiece_; ++i) {
+        if (i == leftPiece_) continue;
+        if (std::find(junctionPieces_.begin(), junctionPieces_.end(), i) == junctionPieces_.end()) {
+            candidates.push_back(i);
+        }
+    }
+    rng_.shuffle(candidates);
+    const int32_t wanted = design_.split.rtlPolylines;
+    if (static_cast<int32_t>(candidates.size()) < wanted || wanted > 2) {
+        throw fail(design_, "cannot draw that many polylines right to left");
+    }
+    auto gain = [this](size_t piece) {
+        const Counts c = countDirections({pieces_[piece]});
+        return c.ltr - c.rtl;
+    };
+    const int32_t base = countDirections(pieces_).rtl;
+    const int32_t share = design_.split.rtlSegments < 0 ? 1000 : design_.split.rtlSegments;
+    std::vector<size_t> best;
+    int32_t bestCount = -1;
+    auto consider = [&](const std::vector<size_t>& choice) {
+        int32_t count = base;
+        for (size_t c : choice) count += gain(c);
+        const bool better = bestCount < 0 ||
+                            (count <= share && (bestCount > share || count > bestCount)) ||
+                            (count > share && bestCount > share && count < bestCount);
+        if (better) {
+            best = choice;
+            bestCount = count;
+        }
+    };
+    if (wanted == 0) return;
+    for (size_t a = 0; a < candidates.size(); ++a) {
+        if (wanted == 1) {
+            consider({candidates[a]});
+            continue;
+        }
+        for (size_t b = a + 1; b < candidates.size(); ++b) consider({candidates[a], candidates[b]});
+    }
+    for (size_t piece : best)
+        std::reverse(pieces_[piece].points.begin(), pieces_[piece].points.end());
 }
 
 void Course::layStartFlat() {
     const double x0 = x_;
-    const double length = spec_.knobs.startLength;
+    const double length = design_.knobs.startLength;
     std::vector<double> at;
-    if (spec_.quirks.doubledPlank) {
+    if (design_.quirks.doubledPlank) {
         at = {kDoubledFrom, kDoubledFrom + kDoubledLength};
     }
-    const int32_t n = std::max(2, static_cast<int32_t>(std::lround(length / (1.6 * spec_.knobs.segmentLength))));
+    const int32_t n =
+        std::max(2, static_cast<int32_t>(std::lround(length / (1.6 * segmentLength_))));
     for (int32_t i = 1; i < n; ++i) {
         const double t = length * i / n;
         bool near = false;
@@ -417,7 +550,7 @@ void Course::layStartFlat() {
     for (double t : at) {
         const Point before = cur_.points.back();
         addPoint(x0 + t, y_);
-        if (spec_.quirks.doubledPlank && std::fabs(t - (kDoubledFrom + kDoubledLength)) < 1e-9) {
+        if (design_.quirks.doubledPlank && std::fabs(t - (kDoubledFrom + kDoubledLength)) < 1e-9) {
             hasDoubled_ = true;
             doubledA_ = before;
             doubledB_ = cur_.points.back();
@@ -426,11 +559,11 @@ void Course::layStartFlat() {
 }
 
 void Course::layFinish() {
-    const auto& f = spec_.facts;
-    const auto& k = spec_.knobs;
+    const auto& f = design_.facts;
+    const auto& k = design_.knobs;
     int32_t bottomX = 0;
     int32_t topX = 0;
-    if (spec_.quirks.longRunOut) {
+    if (design_.quirks.longRunOut) {
         bottomX = kRunOutWallBottom;
         topX = kRunOutWallTop;
     } else {
@@ -438,13 +571,14 @@ void Course::layFinish() {
         bottomX = Point::mm(f.rightWallX) - tilt / 2;
         topX = Point::mm(f.rightWallX) + tilt / 2;
     }
-    const int32_t flatEnd = spec_.quirks.longRunOut ? bottomX - kRunOutLength : bottomX;
+    const int32_t flatEnd = design_.quirks.longRunOut ? bottomX - kRunOutLength : bottomX;
     const double length = (flatEnd - Point::mm(x_)) / 1000.0;
-    const int32_t n = std::max(2, static_cast<int32_t>(std::lround(length / (1.6 * k.segmentLength))));
+    const int32_t n =
+        std::max(2, static_cast<int32_t>(std::lround(length / (1.6 * segmentLength_))));
     const double x0 = x_;
     for (int32_t i = 1; i < n; ++i) addPoint(x0 + length * i / n, k.finishY);
     addPoint(Point{flatEnd, Point::mm(k.finishY)});
-    if (spec_.quirks.longRunOut) addPoint(Point{bottomX, Point::mm(k.finishY)});
+    if (design_.quirks.longRunOut) addPoint(Point{bottomX, Point::mm(k.finishY)});
     addPoint(Point{topX, Point::mm(k.rightWallTop)});
     endPiece();
 }
@@ -453,9 +587,6 @@ void Course::layStep(const Step& s) {
     switch (s.kind) {
         case StepKind::Ease:
             layEase(s);
-            break;
-        case StepKind::Hold:
-            layHold(s.length);
             break;
         case StepKind::Gap:
             layGap(s);
@@ -473,10 +604,10 @@ void Course::layStep(const Step& s) {
             layOverpass(s);
             break;
         case StepKind::Peak:
-            layPeak(s, spec_.facts.groundTop, 1.0);
+            layPeak(s, design_.facts.groundTop, 1.0);
             break;
         case StepKind::Valley:
-            layPeak(s, spec_.facts.groundBottom, -1.0);
+            layPeak(s, design_.facts.groundBottom, -1.0);
             break;
     }
 }
@@ -488,8 +619,9 @@ void Course::layEase(const Step& s) {
     const double y0 = y_;
     const double dy = s.y - y0;
     const int32_t most = std::max(1, static_cast<int32_t>(s.length / 0.6));
-    const int32_t wanted = static_cast<int32_t>(std::lround(s.length / spec_.knobs.segmentLength));
-    const int32_t n = std::clamp(wanted, std::fabs(dy) < 0.02 ? 1 : 2, std::min(14, most));
+    const int32_t wanted = static_cast<int32_t>(std::lround(s.length / segmentLength_));
+    const bool gentle = std::fabs(dy) < 0.1 * s.length;  // one straight segment will do
+    const int32_t n = std::clamp(wanted, gentle ? 1 : 2, std::min(14, most));
     constexpr double a = 1.0 - 1.0 / kEaseSteepness;  // share of each rounded end
     auto profile = [](double t) {
         if (t < a) return t * t / (2.0 * a) / (1.0 - a);
@@ -500,14 +632,6 @@ void Course::layEase(const Step& s) {
         const double t = static_cast<double>(i) / n;
         addPoint(x0 + s.length * t, y0 + dy * profile(t));
     }
-}
-
-void Course::layHold(double length) {
-    const double x0 = x_;
-    const double y0 = y_;
-    const int32_t n =
-        std::max(1, static_cast<int32_t>(std::lround(length / (1.6 * spec_.knobs.segmentLength))));
-    for (int32_t i = 1; i <= n; ++i) addPoint(x0 + length * i / n, y0);
 }
 
 // Ground, an optional kicker, then nothing for `width`, then the landing a little lower.
@@ -543,6 +667,7 @@ void Course::layMerge(const Step& s, bool junction) {
     const Point foot = Point::at(footX, y0);
     addPoint(footX + s.extension, y0);
     if (s.wallDepth > 0) addPoint(x_ + s.wallShift, y0 + s.wallDepth);
+    if (junction) junctionPieces_ = {pieces_.size(), pieces_.size() + 1};
     endPiece();
     startPiece(junction ? foot : Point::at(footX - s.back, y0));
     addPoint(foot);
@@ -555,7 +680,7 @@ void Course::layOverpass(const Step& s) {
     const double foot = x_ + s.lead;
     const double top = foot + s.ramp;
     const double end = top + s.plateau;
-    addPoint((top + end) / 2.0, y0);
+    if (s.length > 2.0 * segmentLength_) addPoint((top + end) / 2.0, y0);
     addPoint(end + s.landLength, y0);
     Piece over;
     over.overpass = true;
@@ -563,8 +688,8 @@ void Course::layOverpass(const Step& s) {
     over.points.push_back(Point::at(top, y0 - s.height));
     if (s.plateau > 3.5) over.points.push_back(Point::at((top + end) / 2.0, y0 - s.height - 0.05));
     over.points.push_back(Point::at(end, y0 - s.height));
-    if (s.wallDepth > 0) over.points.push_back(Point::at(end + s.wallShift, y0 - s.height + s.wallDepth));
-    if (s.reversed) std::reverse(over.points.begin(), over.points.end());
+    if (s.wallDepth > 0)
+        over.points.push_back(Point::at(end + s.wallShift, y0 - s.height + s.wallDepth));
     pieces_.push_back(over);
 }
 
@@ -592,32 +717,32 @@ Course::Counts Course::countDirections(const std::vector<Piece>& pieces) {
 }
 
 void Course::balance() {
-    const auto& f = spec_.facts;
+    const auto& f = design_.facts;
     const Counts c = natural_;
-    const int32_t vertical = spec_.split.verticalSegments;
-    const int32_t rtl = spec_.split.rtlSegments < 0 ? c.rtl : spec_.split.rtlSegments;
+    const int32_t vertical = design_.split.verticalSegments;
+    const int32_t rtl = design_.split.rtlSegments < 0 ? c.rtl : design_.split.rtlSegments;
     const int32_t ltr = f.terrain - rtl - vertical;
     if (c.vertical != vertical) {
-        throw fail(spec_, std::to_string(c.vertical) + " vertical segments, not " +
-                              std::to_string(vertical));
+        throw fail(design_, std::to_string(c.vertical) + " vertical segments, not " +
+                                std::to_string(vertical));
     }
     if (c.rtl > rtl || c.ltr > ltr) {
-        throw fail(spec_, "too many segments before balancing: " + std::to_string(c.ltr) +
-                              " left-to-right (share " + std::to_string(ltr) + "), " +
-                              std::to_string(c.rtl) + " right-to-left (share " +
-                              std::to_string(rtl) + ")");
+        throw fail(design_, "too many segments before balancing: " + std::to_string(c.ltr) +
+                                " left-to-right (share " + std::to_string(ltr) + "), " +
+                                std::to_string(c.rtl) + " right-to-left (share " +
+                                std::to_string(rtl) + ")");
     }
     for (int32_t i = c.rtl; i < rtl; ++i) {
-        if (!splitLongest(true)) throw fail(spec_, "no right-to-left segment left to split");
+        if (!splitLongest(true)) throw fail(design_, "no right-to-left segment left to split");
     }
     for (int32_t i = c.ltr; i < ltr; ++i) {
-        if (!splitLongest(false)) throw fail(spec_, "no left-to-right segment left to split");
+        if (!splitLongest(false)) throw fail(design_, "no left-to-right segment left to split");
     }
 }
 
 bool Course::splitLongest(bool rightToLeft) {
-    const int32_t top = Point::mm(spec_.facts.groundTop);
-    const int32_t bottom = Point::mm(spec_.facts.groundBottom);
+    const int32_t top = Point::mm(design_.facts.groundTop);
+    const int32_t bottom = Point::mm(design_.facts.groundBottom);
     std::set<Point> used;
     for (const Piece& p : pieces_) used.insert(p.points.begin(), p.points.end());
     double best = 0;
@@ -670,8 +795,8 @@ void Course::checkOpenings() const {
         same = found[i].left == openings_[i].left && found[i].right == openings_[i].right;
     }
     if (!same) {
-        throw fail(spec_, std::to_string(found.size()) + " openings where " +
-                              std::to_string(openings_.size()) + " were laid");
+        throw fail(design_, std::to_string(found.size()) + " openings where " +
+                                std::to_string(openings_.size()) + " were laid");
     }
 }
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/levelauthor/LevelSpec.h"
+#include "tools/levelauthor/LevelDesign.h"
 #include "tools/levelauthor/Point.h"
 #include "tools/levelauthor/Rng.h"
 
@@ -20,7 +20,7 @@ namespace levelauthor {
 // on underneath, openings are crossed level or downwards (with a small kicker before the wide
 // ones), and slopes stay under the level's maximum slope.
 class Course {
-public:
+  public:
     struct Piece {
         std::vector<Point> points;  // in drawing order, first to last
         bool overpass = false;
@@ -35,11 +35,11 @@ public:
         int32_t vertical = 0;
     };
 
-    explicit Course(const LevelSpec& spec);
+    explicit Course(const LevelDesign& design);
     ~Course();
 
     const std::vector<Piece>& pieces() const { return pieces_; }
-    size_t leftPiece() const { return 0; }
+    size_t leftPiece() const { return leftPiece_; }
     size_t rightPiece() const { return rightPiece_; }
     const std::vector<Opening>& openings() const { return openings_; }
     // The start-flat segment stored with its whole length as width (level 12), if any.
@@ -51,25 +51,33 @@ public:
 
     static Counts countDirections(const std::vector<Piece>& pieces);
 
-private:
+  private:
+    enum class StepKind;
     struct Step;
 
     void plan();
     bool planOnce(int32_t hills);
     std::vector<Step> makeEvents();
+    std::vector<double> gapWidths();
+    Step gap(double width);
+    Step drop();
+    Step merge(StepKind kind);
+    Step overpass();
+    Step peak();
+    Step valley();
     void assignWalls(std::vector<Step>& events);
+    void order(std::vector<Step>& events);
     std::pair<double, double> window(const Step& e) const;
     double afterEvent(const Step& e, double y) const;
     void addEase(double target, double& y);
-    void addHold();
     double pickHeight(double lo, double hi, double from);
 
     void lay();
+    void reverseSome();
     void layStartFlat();
     void layFinish();
     void layStep(const Step& s);
     void layEase(const Step& s);
-    void layHold(double length);
     void layGap(const Step& s);
     void layDrop(const Step& s);
     void layMerge(const Step& s, bool junction);
@@ -80,17 +88,25 @@ private:
     void endPiece();
     void startPiece(Point p);
 
+    bool fitsShare(const Counts& c) const;
     void balance();
     bool splitLongest(bool rightToLeft);
     void checkOpenings() const;
 
-    const LevelSpec& spec_;
+    const LevelDesign& design_;
     Rng rng_;
     std::vector<Step> steps_;
     std::vector<Piece> pieces_;
     Piece cur_;
+    size_t leftPiece_ = 0;
     size_t rightPiece_ = 0;
     std::vector<Opening> openings_;
+    std::vector<size_t> junctionPieces_;
+    double segmentLength_ = 0;
+    double swingScale_ = 1;
+    double progress_ = 0;  // share of the features laid so far, while planning
+    double peakShare_ = 0.3;
+    double valleyShare_ = 0.7;
     double x_ = 0;
     double y_ = 0;
     bool hasDoubled_ = false;

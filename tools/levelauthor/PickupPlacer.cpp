@@ -20,8 +20,9 @@ struct Box {
 
 Box boxOf(const PickupPlacer::Pickup& p) {
     const double a = p.turnDeg * kPi / 180.0 + kPi / 2.0;
-    return {p.x / 1000.0, p.y / 1000.0, {std::cos(a), std::sin(a)}, {-std::sin(a), std::cos(a)},
-            p.width / 1000.0, p.height / 1000.0};
+    return {
+        p.x / 1000.0,     p.y / 1000.0,     {std::cos(a), std::sin(a)}, {-std::sin(a), std::cos(a)},
+        p.width / 1000.0, p.height / 1000.0};
 }
 
 std::array<std::array<double, 2>, 4> corners(const Box& b) {
@@ -60,10 +61,13 @@ double PickupPlacer::surface(const std::vector<Course::Piece>& pieces, double x)
     return best;
 }
 
-PickupPlacer::PickupPlacer(const LevelSpec& spec, const Course& course, Rng& rng)
-    : spec_(spec), course_(course) {
-    const auto& f = spec.facts;
-    const auto& q = spec.quirks;
+PickupPlacer::PickupPlacer(const LevelDesign& design, const Course& course, Rng& rng)
+    : design_(design),
+      course_(course),
+      from_(22.0),
+      to_(std::min(199.5, design.facts.bandLeft - design.knobs.finishLead - 2.0)) {
+    const auto& f = design.facts;
+    const auto& q = design.quirks;
     if (q.nos1d) {
         // Level 8's leftover sensor, at its fixed place; the pick-ups keep clear of it.
         Pickup d{"nos1d", 183790, 8575, 704, 607, 0.0, true};
@@ -74,53 +78,18 @@ PickupPlacer::PickupPlacer(const LevelSpec& spec, const Course& course, Rng& rng
     std::vector<std::string> kinds(static_cast<size_t>(f.nos), "nos");
     kinds.insert(kinds.end(), static_cast<size_t>(f.nos1), "nos1");
     rng.shuffle(kinds);
-    const double lo = 22.0;
-    const double hi = std::min(199.5, f.bandLeft - spec.knobs.finishLead - 2.0);
     bool solidNos = q.solidNos;
     bool solidNos1 = q.solidNos1;
     for (int32_t i = 0; i < n; ++i) {
-        Pickup p{kinds[static_cast<size_t>(i)]};
-        double width = rng.range(0.28, 0.55);
-        double height = rng.range(0.28, 0.6);
-        double turn = 0;
-        double x = lo + (hi - lo) * (i + 0.5 + rng.range(-0.3, 0.3)) / n;
-        bool fixedX = false;
-        double above = std::numeric_limits<double>::quiet_NaN();
-        for (const auto& o : q.pickups) {
-            if (o.index != i && !(o.index == -1 && i == n - 1)) continue;
-            if (!std::isnan(o.width)) width = o.width;
-            if (!std::isnan(o.height)) height = o.height;
-            if (!std::isnan(o.turnDeg)) turn = o.turnDeg;
-            if (!std::isnan(o.x)) x = o.x, fixedX = true;
-            if (!std::isnan(o.above)) above = o.above;
-        }
-        p.width = Point::mm(width);
-        p.height = Point::mm(height);
-        p.turnDeg = turn;
-        const Box shape = boxOf(p);
-        const double down = reach(shape, {0.0, 1.0});
-        if (std::isnan(above)) {
-            above = std::max(0.55, down + 0.15) + rng.range(0.0, 1.0);
-            if (rng.chance(0.15)) above += rng.range(1.0, 3.0);
-        }
-        if (p.name == "nos" && solidNos) p.sensor = false, solidNos = false;
-        if (p.name == "nos1" && solidNos1) p.sensor = false, solidNos1 = false;
-        bool placed = false;
-        for (int32_t t = 0; t < 25 && !placed; ++t) {
-            const double dx = fixedX ? 0.0 : (t % 2 == 0 ? 1 : -1) * 0.5 * ((t + 1) / 2);
-            const double cx = x + dx;
-            const double ground = surface(course.pieces(), cx);
-            if (std::isnan(ground)) continue;
-            p.x = Point::mm(cx);
-            p.y = Point::mm(ground - above);
-            placed = fits(p);
-            if (fixedX) break;
-        }
-        if (!placed) {
+        Wish w = wish(i, n, kinds[static_cast<size_t>(i)], rng);
+        if (w.p.name == "nos" && solidNos) w.p.sensor = false, solidNos = false;
+        if (w.p.name == "nos1" && solidNos1) w.p.sensor = false, solidNos1 = false;
+        if (!place(w)) {
             throw std::runtime_error("level " + std::to_string(f.level) + ": no room for pick-up " +
-                                     std::to_string(i));
+                                     std::to_string(i) + " (wanted near x " + std::to_string(w.x) +
+                                     ")");
         }
-        pickups_.push_back(p);
+        pickups_.push_back(w.p);
     }
     std::stable_sort(pickups_.begin(), pickups_.end(), [](const Pickup& a, const Pickup& b) {
         return (a.name == "nos1d") < (b.name == "nos1d") ||
@@ -128,13 +97,76 @@ PickupPlacer::PickupPlacer(const LevelSpec& spec, const Course& course, Rng& rng
     });
 }
 
-bool PickupPlacer::nearWall(double lo, double hi) const {
+// Pick-up i of n: its size and its height above the ground, and where along the course it
+// goes (near its even share of the stretch between the start and the finish), unless the
+// level's quirks place it by hand.
+PickupPlacer::Wish PickupPlacer::wish(int32_t i, int32_t n, const std::string& kind,
+                                      Rng& rng) const {
+    Wish w;
+    w.p.name = kind;
+    double width = rng.range(0.28, 0.55);
+    double height = rng.range(0.28, 0.6);
+    w.x = from_ + (to_ - from_) * (i + 0.5 + rng.range(-0.3, 0.3)) / n;
+    for (const auto& o : design_.quirks.pickups) {
+        if (o.index != i && !(o.index == -1 && i == n - 1)) continue;
+        if (!std::isnan(o.width)) width = o.width;
+        if (!std::isnan(o.height)) height = o.height;
+        if (!std::isnan(o.turnDeg)) w.p.turnDeg = o.turnDeg;
+        if (!std::isnan(o.x)) w.x = o.x, w.fixedX = true;
+        if (!std::isnan(o.above)) w.above = o.above, w.fixedAbove = true;
+    }
+    w.p.width = Point::mm(width);
+    w.p.height = Point::mm(height);
+    w.lowest = std::max(0.55, reach(boxOf(w.p), {0.0, 1.0}) + 0.15);
+    if (!w.fixedAbove) {
+        w.above = w.lowest + rng.range(0.0, 1.0);
+        if (rng.chance(0.15)) w.above += rng.range(1.0, 3.0);
+    }
+    return w;
+}
+
+// Tries the places nearest the wished-for x first; a very high pick-up goes over the deepest
+// ground there is. Under the top of the level, a pick-up comes down towards the ground.
+bool PickupPlacer::place(Wish& w) const {
+    std::vector<double> tries;
+    if (w.fixedX) {
+        tries.push_back(w.x);
+    } else if (w.fixedAbove && w.above > 3.0) {
+        for (double cx = from_; cx <= to_; cx += 0.5) tries.push_back(cx);
+        const auto& pieces = course_.pieces();
+        std::stable_sort(tries.begin(), tries.end(), [&pieces](double a, double b) {
+            const double ga = surface(pieces, a), gb = surface(pieces, b);
+            return (std::isnan(ga) ? -1e9 : ga) > (std::isnan(gb) ? -1e9 : gb);
+        });
+    } else {
+        for (double cx = from_; cx <= to_; cx += 0.25) tries.push_back(cx);
+        std::stable_sort(tries.begin(), tries.end(), [&w](double a, double b) {
+            return std::fabs(a - w.x) < std::fabs(b - w.x);
+        });
+    }
+    for (double cx : tries) {
+        const double ground = surface(course_.pieces(), cx);
+        if (std::isnan(ground)) continue;
+        const double air =
+            w.fixedAbove ? w.above : std::max(w.lowest, std::min(w.above, ground - 0.3));
+        w.p.x = Point::mm(cx);
+        w.p.y = Point::mm(ground - air);
+        if (fits(w.p)) return true;
+    }
+    return false;
+}
+
+// A wall (a steep segment) within half a metre of the box.
+bool PickupPlacer::nearWall(double left, double right, double top, double bottom) const {
     for (const auto& piece : course_.pieces()) {
         for (size_t i = 1; i < piece.points.size(); ++i) {
             const Point a = piece.points[i - 1];
             const Point b = piece.points[i];
             const bool steep = a.x == b.x || std::abs(b.y - a.y) * 5 > std::abs(b.x - a.x) * 6;
-            if (steep && std::max(a.xm(), b.xm()) >= lo && std::min(a.xm(), b.xm()) <= hi) {
+            if (!steep) continue;
+            const auto [x0, x1] = std::minmax(a.xm(), b.xm());
+            const auto [y0, y1] = std::minmax(a.ym(), b.ym());
+            if (x1 >= left - 0.5 && x0 <= right + 0.5 && y1 >= top - 0.5 && y0 <= bottom + 0.5) {
                 return true;
             }
         }
@@ -147,7 +179,8 @@ bool PickupPlacer::nearWall(double lo, double hi) const {
 bool PickupPlacer::fits(const Pickup& p) const {
     const Box b = boxOf(p);
     const double across = reach(b, {1.0, 0.0});
-    if (nearWall(b.cx - across - 1.0, b.cx + across + 1.0)) return false;
+    const double down = reach(b, {0.0, 1.0});
+    if (nearWall(b.cx - across, b.cx + across, b.cy - down, b.cy + down)) return false;
     if (p.y < 203 || p.y > 13297) return false;
     for (const auto& c : corners(b)) {
         const double ground = surface(course_.pieces(), c[0]);

@@ -13,10 +13,14 @@ constexpr int32_t kDoubledWidth = 2102;
 
 using Json = nlohmann::ordered_json;
 
-double metres(int64_t mm) { return static_cast<double>(mm) / 1000.0; }
+double metres(int64_t mm) {
+    return static_cast<double>(mm) / 1000.0;
+}
 
 // Half of a sum of millimetres, to the millimetre, halves away from zero.
-int64_t half(int64_t sum) { return sum >= 0 ? (sum + 1) / 2 : -((-sum + 1) / 2); }
+int64_t half(int64_t sum) {
+    return sum >= 0 ? (sum + 1) / 2 : -((-sum + 1) / 2);
+}
 
 Json record(const std::string& name, bool sensor, int64_t x, int64_t y, int64_t width,
             int64_t height, double rotation) {
@@ -36,18 +40,18 @@ Json record(const std::string& name, bool sensor, int64_t x, int64_t y, int64_t 
     return j;
 }
 
-std::runtime_error fail(const LevelSpec& spec, const std::string& what) {
-    return std::runtime_error("level " + std::to_string(spec.facts.level) + ": " + what);
+std::runtime_error fail(const LevelDesign& design, const std::string& what) {
+    return std::runtime_error("level " + std::to_string(design.facts.level) + ": " + what);
 }
 
 }  // namespace
 
-TableBuilder::TableBuilder(const LevelSpec& spec, const Course& course,
+TableBuilder::TableBuilder(const LevelDesign& design, const Course& course,
                            const std::vector<PickupPlacer::Pickup>& pickups, Rng& rng)
-    : spec_(spec), course_(course), pickups_(pickups), rng_(rng) {
-    const auto& q = spec.quirks;
+    : design_(design), course_(course), pickups_(pickups), rng_(rng) {
+    const auto& q = design.quirks;
     std::vector<Run> runs = terrainRuns();
-    breakRuns(runs, spec.split.storageBreaks);
+    breakRuns(runs, design.split.storageBreaks);
     std::vector<Row> head = headRows();
 
     // A few terrain records stand among the pick-ups: the last segments of a middle polyline.
@@ -57,10 +61,11 @@ TableBuilder::TableBuilder(const LevelSpec& spec, const Course& course,
         for (size_t i = 1; i + 1 < runs.size() && from == 0; ++i) {
             if (runs[i].size() >= take + 2) from = i;
         }
-        if (from == 0) throw fail(spec, "no polyline to lend records to the pick-ups");
+        if (from == 0) throw fail(design, "no polyline to lend records to the pick-ups");
         head.insert(head.begin() + 3, runs[from].begin(),
                     runs[from].begin() + static_cast<std::ptrdiff_t>(take));
-        runs[from].erase(runs[from].begin(), runs[from].begin() + static_cast<std::ptrdiff_t>(take));
+        runs[from].erase(runs[from].begin(),
+                         runs[from].begin() + static_cast<std::ptrdiff_t>(take));
     }
     std::vector<Row> terrain = flatten(runs);
     if (q.nos1AmongTerrain) {
@@ -81,7 +86,7 @@ TableBuilder::TableBuilder(const LevelSpec& spec, const Course& course,
 
     int32_t wrong = 0;
     countLinks(rows_, &wrong);
-    if (wrong != 0) throw fail(spec, "stored neighbours share a point the wrong way round");
+    if (wrong != 0) throw fail(design, "stored neighbours share a point the wrong way round");
 }
 
 // The right end wall's polyline first, the left end wall's last, the others from right to left
@@ -93,9 +98,9 @@ std::vector<TableBuilder::Run> TableBuilder::terrainRuns() const {
         if (i != course_.leftPiece() && i != course_.rightPiece()) order.push_back(i);
     }
     auto middle = [&pieces](size_t i) {
-        const auto [lo, hi] = std::minmax_element(
-            pieces[i].points.begin(), pieces[i].points.end(),
-            [](const Point& a, const Point& b) { return a.x < b.x; });
+        const auto [lo, hi] =
+            std::minmax_element(pieces[i].points.begin(), pieces[i].points.end(),
+                                [](const Point& a, const Point& b) { return a.x < b.x; });
         return lo->x + hi->x;
     };
     std::stable_sort(order.begin(), order.end(),
@@ -107,7 +112,8 @@ std::vector<TableBuilder::Run> TableBuilder::terrainRuns() const {
     for (size_t pi : order) {
         const auto& pts = pieces[pi].points;
         Run run;
-        for (size_t s = pts.size() - 1; s >= 1; --s) run.push_back(terrainRow(pts[s - 1], pts[s], pi, s - 1));
+        for (size_t s = pts.size() - 1; s >= 1; --s)
+            run.push_back(terrainRow(pts[s - 1], pts[s], pi, s - 1));
         runs.push_back(run);
     }
     return runs;
@@ -115,7 +121,7 @@ std::vector<TableBuilder::Run> TableBuilder::terrainRuns() const {
 
 TableBuilder::Row TableBuilder::terrainRow(Point first, Point last, size_t piece,
                                            size_t segment) const {
-    const auto& f = spec_.facts;
+    const auto& f = design_.facts;
     const int32_t dx = Point::mm(f.offsetX);
     const int32_t dy = Point::mm(f.offsetY);
     const Point fs{first.x - dx, first.y - dy};
@@ -130,7 +136,7 @@ TableBuilder::Row TableBuilder::terrainRow(Point first, Point last, size_t piece
     // Boxes moved or turned after their end points were drawn: end walls, and level 12's plank
     // that was given its whole length as half length.
     const size_t segments = course_.pieces()[piece].points.size() - 1;
-    for (const auto& w : spec_.quirks.walls) {
+    for (const auto& w : design_.quirks.walls) {
         const bool hit = w.rightWall ? (piece == course_.rightPiece() && segment == segments - 1)
                                      : (piece == course_.leftPiece() && segment == 0);
         if (hit) {
@@ -162,12 +168,12 @@ TableBuilder::Row TableBuilder::plainRow(nlohmann::ordered_json json) {
 
 // The finish band, then the pick-ups from right to left.
 std::vector<TableBuilder::Row> TableBuilder::headRows() const {
-    const auto& f = spec_.facts;
+    const auto& f = design_.facts;
     std::vector<Row> head;
     const int32_t left = Point::mm(f.bandLeft), right = Point::mm(f.bandRight);
     const int32_t top = Point::mm(f.bandTop), bottom = Point::mm(f.bandBottom);
     if ((right - left) % 2 != 0 || (bottom - top) % 2 != 0) {
-        throw fail(spec_, "finish band extents must halve to the millimetre");
+        throw fail(design_, "finish band extents must halve to the millimetre");
     }
     head.push_back(plainRow(record("finish", true, (left + right) / 2, (top + bottom) / 2,
                                    (bottom - top) / 2, (right - left) / 2, 0.0)));
@@ -185,34 +191,29 @@ std::vector<TableBuilder::Row> TableBuilder::headRows() const {
 // stored link. Splits that would put two records sharing a point the wrong way round next to
 // each other are skipped.
 void TableBuilder::breakRuns(std::vector<Run>& runs, int32_t breaks) {
-    std::vector<size_t> candidates;
-    for (size_t i = 1; i + 2 < runs.size(); ++i) {
-        if (runs[i].size() >= 4) candidates.push_back(i);
-    }
-    rng_.shuffle(candidates);
-    int32_t done = 0;
-    for (size_t c : candidates) {
-        if (done == breaks) break;
-        // Indices shift as runs are inserted; find the run again by its first record.
-        const Point key = runs[c].front().first;
-        size_t at = 0;
+    for (int32_t done = 0; done < breaks; ++done) {
+        // Runs of middle polylines, long enough to cut, whose cut leaves no bad neighbours.
+        std::vector<std::pair<size_t, size_t>> cuts;
         for (size_t i = 1; i + 2 < runs.size(); ++i) {
-            if (!runs[i].empty() && runs[i].front().first == key) at = i;
+            for (size_t cut = 1; cut + 1 < runs[i].size(); ++cut) cuts.push_back({i, cut});
         }
-        if (at == 0 || runs[at].size() < 4) continue;
-        std::vector<Run> trial = runs;
-        const size_t cut = trial[at].size() / 2;
-        Run tail(trial[at].begin() + static_cast<std::ptrdiff_t>(cut), trial[at].end());
-        trial[at].resize(cut);
-        trial.insert(trial.begin() + static_cast<std::ptrdiff_t>(at + 2), tail);
-        int32_t wrong = 0;
-        countLinks(flatten(trial), &wrong);
-        if (wrong == 0) {
-            runs = trial;
-            ++done;
+        rng_.shuffle(cuts);
+        bool broke = false;
+        for (const auto& [at, cut] : cuts) {
+            std::vector<Run> trial = runs;
+            Run tail(trial[at].begin() + static_cast<std::ptrdiff_t>(cut), trial[at].end());
+            trial[at].resize(cut);
+            trial.insert(trial.begin() + static_cast<std::ptrdiff_t>(at + 2), tail);
+            int32_t wrong = 0;
+            const int32_t before = countLinks(flatten(runs), nullptr);
+            if (countLinks(flatten(trial), &wrong) == before - 1 && wrong == 0) {
+                runs = trial;
+                broke = true;
+                break;
+            }
         }
+        if (!broke) throw fail(design_, "could not break enough stored runs");
     }
-    if (done != breaks) throw fail(spec_, "could not break enough stored runs");
 }
 
 std::vector<TableBuilder::Row> TableBuilder::flatten(const std::vector<Run>& runs) {

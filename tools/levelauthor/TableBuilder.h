@@ -1,13 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "tools/levelauthor/Course.h"
-#include "tools/levelauthor/LevelSpec.h"
+#include "tools/levelauthor/LevelDesign.h"
 #include "tools/levelauthor/PickupPlacer.h"
 #include "tools/levelauthor/Point.h"
 #include "tools/levelauthor/Rng.h"
@@ -18,8 +17,8 @@ namespace levelauthor {
 // finish band and the pick-ups first, then the terrain polylines from the right end wall to the
 // left one, each stored from its last segment to its first.
 class TableBuilder {
-public:
-    TableBuilder(const LevelSpec& spec, const Course& course,
+  public:
+    TableBuilder(const LevelDesign& design, const Course& course,
                  const std::vector<PickupPlacer::Pickup>& pickups, Rng& rng);
 
     // One record a line, so that a changed level reads well in a diff.
@@ -27,7 +26,7 @@ public:
     // Stored neighbours where the later terrain record's last point is the earlier one's first.
     int32_t links() const { return countLinks(rows_, nullptr); }
 
-private:
+  private:
     struct Row {
         nlohmann::ordered_json json;
         bool terrain = false;
@@ -44,7 +43,7 @@ private:
     static Row plainRow(nlohmann::ordered_json json);
     static std::vector<Row> flatten(const std::vector<Run>& runs);
 
-    const LevelSpec& spec_;
+    const LevelDesign& design_;
     const Course& course_;
     const std::vector<PickupPlacer::Pickup>& pickups_;
     Rng& rng_;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tools/levelauthor/Course.h"
-#include "tools/levelauthor/LevelSpec.h"
+#include "tools/levelauthor/LevelDesign.h"
 #include "tools/levelauthor/PickupPlacer.h"
 #include "tools/levelauthor/TableBuilder.h"
 
@@ -25,26 +25,28 @@ struct Totals {
     int32_t links = 0, rtl = 0, vertical = 0, rtlPolylines = 0;
 };
 
-void writeLevel(const levelauthor::LevelSpec& spec, const std::filesystem::path& dir, Totals& t) {
-    levelauthor::Course course(spec);
-    levelauthor::PickupPlacer placer(spec, course, course.rng());
-    levelauthor::TableBuilder table(spec, course, placer.pickups(), course.rng());
-    const auto path = dir / ("level" + std::to_string(spec.facts.level) + ".json");
+void writeLevel(const levelauthor::LevelDesign& design, const std::filesystem::path& dir,
+                Totals& t) {
+    levelauthor::Course course(design);
+    levelauthor::PickupPlacer placer(design, course, course.rng());
+    levelauthor::TableBuilder table(design, course, placer.pickups(), course.rng());
+    const auto path = dir / ("level" + std::to_string(design.facts.level) + ".json");
     std::ofstream out(path, std::ios::binary);
     out << table.text();
     if (!out) throw std::runtime_error("cannot write " + path.string());
 
     const auto natural = course.naturalCounts();
     const auto final = levelauthor::Course::countDirections(course.pieces());
-    std::printf("level %2d: %3d terrain, %2zu polylines, %2zu openings; natural ltr %3d rtl %2d, "
-                "final ltr %3d rtl %2d vert %d; links %3d\n",
-                spec.facts.level, final.ltr + final.rtl + final.vertical, course.pieces().size(),
-                course.openings().size(), natural.ltr, natural.rtl, final.ltr, final.rtl,
-                final.vertical, table.links());
+    std::printf(
+        "level %2d: %3d terrain, %2zu polylines, %2zu openings; natural ltr %3d rtl %2d, "
+        "final ltr %3d rtl %2d vert %d; links %3d\n",
+        design.facts.level, final.ltr + final.rtl + final.vertical, course.pieces().size(),
+        course.openings().size(), natural.ltr, natural.rtl, final.ltr, final.rtl, final.vertical,
+        table.links());
     t.links += table.links();
     t.rtl += final.rtl;
     t.vertical += final.vertical;
-    t.rtlPolylines += spec.split.rtlPolylines;
+    t.rtlPolylines += design.split.rtlPolylines;
 }
 
 bool expect(const char* what, int32_t got, int32_t want) {
@@ -64,7 +66,7 @@ int main(int argc, char** argv) {
         const std::filesystem::path dir(argv[1]);
         std::filesystem::create_directories(dir);
         Totals t;
-        for (const auto& spec : levelauthor::levelSpecs()) writeLevel(spec, dir, t);
+        for (const auto& design : levelauthor::levelDesigns()) writeLevel(design, dir, t);
         bool ok = expect("stored links", t.links, kLinks);
         ok = expect("right-to-left segments", t.rtl, kRtlSegments) && ok;
         ok = expect("vertical segments", t.vertical, kVerticalSegments) && ok;

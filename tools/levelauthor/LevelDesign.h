@@ -12,7 +12,7 @@ namespace levelauthor {
 //   knobs:  the feel of the course, free to tune;
 //   quirks: the few records that stand apart from the usual form or order.
 // Lengths in metres, level frame (x right, y down, origin at the level clip's origin).
-struct LevelSpec {
+struct LevelDesign {
     struct Facts {
         int32_t level;
         int32_t records, terrain, nos, nos1, polylines, openings;
@@ -52,6 +52,8 @@ struct LevelSpec {
         double above = std::numeric_limits<double>::quiet_NaN();  // centre above the ground line
     };
     // An end wall whose box was moved (down, along the wall) and turned after its end points.
+    // Turns are chosen so the turned wall's foot leans away from the start (left wall, turned
+    // clockwise) or towards the finish band, which ends well before it (right wall, clockwise).
     struct WallOddity {
         bool rightWall;
         double shiftDown;
@@ -64,13 +66,13 @@ struct LevelSpec {
         bool nos1AmongTerrain = false;
         bool finishLast = false;
         bool nos1d = false;
-        bool solidNos = false;   // one "nos" stored with sensor false
-        bool solidNos1 = false;  // one "nos1" stored with sensor false
-        bool doubledPlank = false;    // a start-flat plank stored with its whole length as width
-        bool shortWall = false;       // the shortest segment of all, a 0.264 m wall
-        bool lowestCentre = false;    // the peak segment whose centre is the highest of all
-        bool deepestCentre = false;   // the valley segment whose centre is the lowest of all
-        bool longRunOut = false;      // level 1: the ground runs on far beyond the finish
+        bool solidNos = false;          // one "nos" stored with sensor false
+        bool solidNos1 = false;         // one "nos1" stored with sensor false
+        bool doubledPlank = false;      // a start-flat plank stored with its whole length as width
+        bool shortWall = false;         // the shortest segment of all, a 0.264 m wall
+        bool lowestCentre = false;      // the peak segment whose centre is the highest of all
+        bool deepestCentre = false;     // the valley segment whose centre is the lowest of all
+        bool longRunOut = false;        // level 1: the ground runs on far beyond the finish
         bool verticalLeftWall = false;  // the left end wall stands exactly upright
     };
 
@@ -81,6 +83,6 @@ struct LevelSpec {
 };
 
 // The eighteen levels, level 1 first.
-std::vector<LevelSpec> levelSpecs();
+std::vector<LevelDesign> levelDesigns();
 
 }  // namespace levelauthor

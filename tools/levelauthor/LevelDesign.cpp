@@ -1,15 +1,22 @@
-#include "tools/levelauthor/LevelSpec.h"
+#include "tools/levelauthor/LevelDesign.h"
 
 #include <array>
 #include <cstddef>
+
+// Tuning a level: change its row of kKnobs (heights, slope, feature counts, seed) and rerun the
+// author; the other levels stay as they are. The features (drops + merges + overpasses + the
+// junction) and the openings must add up to the level's polylines less one. The shares in
+// kSplits may move between levels as long as their totals stay (the author checks them); a
+// level's right-to-left share must be at least the "natural" count its summary line shows.
+// VM_LEVELAUTHOR_DEBUG=1 in the environment shows the planner's tries.
 
 namespace levelauthor {
 
 namespace {
 
-using Facts = LevelSpec::Facts;
-using Split = LevelSpec::Split;
-using Knobs = LevelSpec::Knobs;
+using Facts = LevelDesign::Facts;
+using Split = LevelDesign::Split;
+using Knobs = LevelDesign::Knobs;
 
 // clang-format off
 // The level summary. Finish band and walls to the millimetre where two figures meet (band width
@@ -40,52 +47,52 @@ constexpr std::array<Facts, 18> kFacts{{
 // 33 broken stored links (storage breaks here plus the records moved out of their runs).
 constexpr std::array<Split, 18> kSplits{{
 //   rtl vert rtlPoly breaks
-    { -1, 0, 2, 2},
-    { -1, 0, 2, 1},
-    { -1, 1, 1, 2},
-    { -1, 1, 1, 1},
-    { -1, 0, 1, 1},
-    { -1, 1, 1, 2},
-    { -1, 1, 1, 2},
-    { -1, 0, 1, 1},
-    { -1, 1, 1, 2},
-    { -1, 1, 1, 1},
-    { -1, 1, 2, 3},
-    { -1, 1, 1, 2},
-    { -1, 1, 1, 1},
-    { -1, 1, 1, 2},
-    { -1, 2, 1, 2},
-    { -1, 1, 2, 2},
-    { -1, 1, 2, 1},
-    { -1, 2, 1, 1},
+    { 12, 0, 2, 2},
+    {  9, 0, 2, 1},
+    { 12, 1, 1, 2},
+    {  9, 1, 1, 1},
+    {  8, 0, 1, 1},
+    { 11, 1, 1, 2},
+    { 10, 1, 1, 2},
+    { 10, 0, 1, 1},
+    { 11, 1, 1, 2},
+    {  7, 1, 1, 1},
+    { 12, 1, 2, 3},
+    { 12, 1, 1, 2},
+    { 10, 1, 1, 1},
+    { 11, 1, 1, 2},
+    { 11, 2, 1, 2},
+    { 14, 1, 2, 2},
+    { 12, 1, 2, 1},
+    { 10, 2, 1, 1},
 }};
 
 // The courses, easy to hard. Wall tops stay within -6.28 .. -1.97 (level 1 apart); the ground
 // under each end wall is low enough that the wall's centre stays below y 0.202.
 constexpr std::array<Knobs, 18> kKnobs{{
 //  leftTop rightTop startY finishY startL lead   D   M  U  junction hills swing slope segL dropLo dropHi overLo overHi seed
-    { 0.800, -0.420, 6.00,  8.50, 12.0, 10.0,  4, 10, 4, false, 2, 1.0, 18.0, 4.0, 0.35, 0.60, 0.50, 0.80,  101},
-    {-5.646, -5.546, 7.50,  9.20, 12.0, 10.0,  4,  7, 3, false, 2, 1.2, 19.0, 3.9, 0.40, 0.80, 0.60, 0.90,  202},
-    {-4.850, -4.800, 8.00, 10.20, 12.0, 10.0,  3,  6, 3, false, 2, 1.4, 20.0, 3.8, 0.50, 0.90, 0.60, 1.00,  303},
-    {-3.060, -2.960, 9.00, 12.85, 12.0, 10.0,  2,  2, 1, true,  5, 2.0, 21.0, 3.7, 0.50, 1.00, 0.70, 1.10,  404},
-    {-6.280, -5.713, 7.50,  9.60, 12.0, 10.0,  2,  3, 2, false, 5, 2.0, 22.0, 3.6, 0.60, 1.10, 0.80, 1.20,  505},
-    {-5.667, -5.567, 6.60,  7.80, 12.0, 10.0,  4,  5, 3, false, 3, 1.6, 22.0, 3.5, 0.60, 1.20, 0.80, 1.30,  606},
-    {-4.470, -4.370, 8.50, 11.00, 12.0, 10.0,  2,  2, 2, false, 5, 2.2, 23.0, 3.4, 0.70, 1.30, 0.90, 1.40,  707},
+    { 0.800, -0.420, 6.00,  8.50, 20.5, 15.0,  7,  7, 4, false, 2, 0.6, 20.0, 4.0, 0.35, 0.60, 0.50, 0.80,  101},
+    {-5.646, -5.546, 7.50,  9.20, 12.0, 25.0,  4,  7, 3, false, 2, 1.2, 19.0, 3.9, 0.40, 0.80, 0.60, 0.90,  202},
+    {-4.850, -4.800, 8.00, 10.20, 12.0, 20.0,  3,  6, 3, false, 2, 1.4, 20.0, 3.8, 0.50, 0.90, 0.60, 1.00,  303},
+    {-3.060, -2.960, 9.00, 12.85, 12.0, 25.0,  2,  2, 1, true,  5, 2.0, 21.0, 3.7, 0.50, 1.00, 0.70, 1.10,  404},
+    {-6.280, -5.713, 7.50,  9.60, 12.0, 25.0,  2,  3, 2, false, 5, 2.0, 22.0, 3.6, 0.60, 1.10, 0.80, 1.20,  505},
+    {-5.667, -5.567, 6.60,  7.80, 12.0, 25.0,  4,  5, 3, false, 3, 1.6, 22.0, 3.5, 0.60, 1.20, 0.80, 1.30,  606},
+    {-4.470, -4.370, 8.50, 11.00, 12.0, 25.0,  2,  2, 2, false, 5, 2.2, 23.0, 3.4, 0.70, 1.30, 0.90, 1.40,  707},
     {-5.060, -4.960, 8.00,  9.80, 12.0, 34.28, 2,  2, 2, false, 4, 2.2, 24.0, 3.3, 0.70, 1.40, 0.90, 1.50,  808},
-    {-3.700, -3.600, 9.50, 12.10, 12.0, 16.0,  3,  3, 2, false, 4, 2.2, 25.0, 3.3, 0.80, 1.50, 1.00, 1.60,  909},
-    {-5.650, -5.550, 8.00, 10.29, 12.0, 10.0,  2,  2, 2, false, 5, 2.6, 26.0, 3.2, 0.80, 1.60, 1.00, 1.70, 1010},
-    {-5.225, -5.125, 7.50,  9.70, 12.0, 10.0,  4,  7, 3, false, 3, 1.8, 26.0, 3.1, 0.90, 1.70, 1.00, 1.80, 1111},
-    {-5.040, -4.940, 7.00,  9.20, 12.0, 10.0,  3,  4, 3, true,  4, 2.2, 27.0, 3.1, 0.90, 1.80, 1.10, 1.90, 1212},
-    {-2.050, -1.970,10.00, 12.30, 12.0, 10.0,  3,  3, 3, false, 4, 2.6, 28.0, 3.0, 1.00, 1.90, 1.10, 2.00, 1313},
-    {-5.232, -5.132, 7.50,  9.60, 12.0, 10.0,  3,  3, 3, false, 4, 2.6, 28.0, 3.0, 1.00, 2.00, 1.20, 2.10, 1414},
-    {-4.459, -4.359, 7.00,  9.30, 12.0, 10.0,  2,  2, 2, true,  4, 2.8, 29.0, 2.9, 1.10, 2.10, 1.20, 2.20, 1515},
-    {-4.014, -3.914, 8.00, 10.40, 12.0, 10.0,  4,  8, 3, false, 2, 2.0, 30.0, 2.9, 1.10, 2.20, 1.20, 2.30, 1616},
-    {-4.432, -4.332, 7.50,  9.40, 12.0, 10.0,  3,  3, 3, false, 4, 2.8, 31.0, 2.8, 1.20, 2.30, 1.30, 2.40, 1717},
-    {-4.696, -4.596, 7.00,  9.20, 12.0, 10.0,  2,  1, 2, true,  4, 3.0, 32.0, 2.8, 1.20, 2.50, 1.30, 2.50, 1818},
+    {-3.700, -3.600, 9.50, 12.10, 12.0, 25.0,  3,  3, 2, false, 4, 2.2, 25.0, 3.3, 0.80, 1.50, 1.00, 1.60,  909},
+    {-5.650, -5.550, 8.00, 10.29, 12.0, 25.0,  2,  2, 2, false, 5, 2.6, 26.0, 3.2, 0.80, 1.60, 1.00, 1.70, 1010},
+    {-5.225, -5.125, 7.50,  9.70, 12.0, 25.0,  4,  7, 3, false, 3, 1.8, 26.0, 3.1, 0.90, 1.70, 1.00, 1.80, 1111},
+    {-5.040, -4.940, 7.00,  9.20, 12.0, 25.0,  3,  4, 3, true,  4, 2.2, 27.0, 3.1, 0.90, 1.80, 1.10, 1.90, 1212},
+    {-2.050, -1.970,10.00, 12.30, 12.0, 25.0,  3,  3, 3, false, 4, 2.6, 28.0, 3.0, 1.00, 1.90, 1.10, 2.00, 1313},
+    {-5.232, -5.132, 7.50,  9.60, 12.0, 25.0,  3,  3, 3, false, 4, 2.6, 28.0, 3.0, 1.00, 2.00, 1.20, 2.10, 1414},
+    {-4.459, -4.359, 7.00,  9.30, 12.0, 25.0,  2,  2, 2, true,  4, 2.8, 29.0, 2.9, 1.10, 2.10, 1.20, 2.20, 1515},
+    {-4.014, -3.914, 8.00, 10.40, 12.0, 20.0,  4,  8, 3, false, 2, 2.0, 30.0, 2.9, 1.10, 2.20, 1.20, 2.30, 1616},
+    {-4.432, -4.332, 7.50,  9.40, 12.0, 25.0,  3,  3, 3, false, 4, 2.8, 31.0, 2.8, 1.20, 2.30, 1.30, 2.40, 1717},
+    {-4.696, -4.596, 7.00,  9.20, 12.0, 25.0,  2,  1, 2, true,  4, 3.0, 32.0, 2.8, 1.20, 2.50, 1.30, 2.50, 1818},
 }};
 // clang-format on
 
-using Override = LevelSpec::PickupOverride;
+using Override = LevelDesign::PickupOverride;
 
 Override turned(int32_t index, double deg) {
     Override o{index};
@@ -93,8 +100,8 @@ Override turned(int32_t index, double deg) {
     return o;
 }
 
-void addQuirks(std::vector<LevelSpec>& levels) {
-    auto q = [&levels](int32_t level) -> LevelSpec::Quirks& {
+void addQuirks(std::vector<LevelDesign>& levels) {
+    auto q = [&levels](int32_t level) -> LevelDesign::Quirks& {
         return levels[static_cast<size_t>(level - 1)].quirks;
     };
     Override first{0};
@@ -103,7 +110,7 @@ void addQuirks(std::vector<LevelSpec>& levels) {
     q(1).finishLast = true;
     q(1).longRunOut = true;
 
-    q(2).walls = {{false, 0.04, -3.6}, {true, 0.44, 7.3}};
+    q(2).walls = {{false, 0.04, 3.6}, {true, 0.44, 7.3}};
     q(2).terrainAmongPickups = 1;
     q(2).pickups.push_back(turned(3, 20.0));
 
@@ -175,8 +182,8 @@ void addQuirks(std::vector<LevelSpec>& levels) {
 
 }  // namespace
 
-std::vector<LevelSpec> levelSpecs() {
-    std::vector<LevelSpec> levels;
+std::vector<LevelDesign> levelDesigns() {
+    std::vector<LevelDesign> levels;
     for (size_t i = 0; i < kFacts.size(); ++i) {
         levels.push_back({kFacts[i], kSplits[i], kKnobs[i], {}});
     }

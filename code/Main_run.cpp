@@ -1,0 +1,379 @@
+// A level run: its set-up and tear-down, the per-frame loop and the countdown.
+#include <cmath>
+#include <cstdio>
+
+#include "code/Bike.h"
+#include "code/Main.h"
+#include "code/Obiect.h"
+#include "code/Viewport.h"
+#include "code/ViewportScroll.h"
+#include "code/custom_contact_listener.h"
+#include "engine/ads/AdNetwork.h"
+#include "engine/display/Stage.h"
+#include "engine/display/TextField.h"
+#include "engine/library/Library.h"
+#include "engine/sound/SoundSystem.h"
+#include "engine/time/Clock.h"
+#include "screens/ScreenControl.h"
+
+namespace {
+void setText(const std::shared_ptr<engine::MovieClip>& clip, const char* child, const std::string& text) {
+    if (!clip) return;
+    if (auto field = clip->child<engine::TextField>(child)) field->setText(text);
+}
+
+void stopChannel(std::shared_ptr<engine::SoundChannel>& ch) {
+    if (ch) ch->stop();
+}
+
+std::string twoDigits(int64_t v) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%02lld", static_cast<long long>(v));
+    return buf;
+}
+}  // namespace
+
+void Main::playGame(double level) {
+    removeAllChilds(*this);
+    initiateGame(level);
+}
+
+void Main::initiateGame(double level) {
+    // The no-internet gate: levels above the free ones need the promotion feed.
+    if (bigAdContainer && !panelOnline() && level > nointernetscreenStartLevel) {
+        nointernetscreen = addStage("NoInternetScreen");
+        if (auto b = nointernetscreen->getChildByName("playMenuNoInternet"))
+            b->addEventListener(engine::EventType::CLICK, "buttonClickNoInternet",
+                                [this](engine::Event& e) { buttonClickNoInternet(e); });
+        return;
+    }
+    currentLevel = level;
+    const int32_t n = int32_t(level);
+    dinamicObjects.clear();
+    levelContainer = std::make_shared<engine::MovieClip>();
+    levelContainer->name = "levelContainer";
+    CheckPointArray.clear();
+
+    _world = std::make_unique<b2World>(b2Vec2(0, n == 8 ? 8.0f : 9.8f));
+    _world->SetAllowSleeping(true);
+    _world->SetContactListener(contact_listener.get());
+    // The old world took its bodies with it; their clips and props can go now.
+    runClips.clear();
+    runProps.clear();
+
+    auto& library = engine::Library::instance();
+    auto back = library.create("Background");
+    if (!back) back = std::make_shared<engine::MovieClip>();
+    back->name = "Background";
+    back->scaleX = back->scaleY = 2;
+    back->x = -162;
+    back->cacheAsBitmap = true;
+    addChild(back);
+
+    background = addStage("BackgroundF");
+    background->x = STAGEOFFSETTO0;
+    background->scaleX = background->scaleY = 2;
+
+    levelGraphics = addStage("Level" + std::to_string(n));
+    levelGraphics->name = "graphics";
+    levelContainer->addChild(levelGraphics);
+    if (auto bg = levelGraphics->getChildByName("bg")) bg->cacheAsBitmap = true;
+    addChild(levelContainer);
+
+    buildPlaceholders();
+
+    levelContainer->scaleX = levelContainer->scaleY = 2.6;
+    levelContainer->x += STAGEOFFSETTO0;
+    bgDifference = Viewport::parallaxDivisor(background->width());
+
+    constructLevel(*_world);
+
+    interfata = addStage("Interfata");
+    if (auto pause = interfata->getChildByName("pauseBtn"))
+        pause->addEventListener(engine::EventType::CLICK, "doPause", [this](engine::Event&) { doPause(); });
+    if (auto sound = interfata->child<engine::MovieClip>("soundBtn")) {
+        if (!soundOn) sound->gotoAndStop(2);
+        sound->buttonMode = true;
+        sound->addEventListener(engine::EventType::CLICK, "processSound",
+                                [this](engine::Event&) { processSound(); });
+    }
+
+    initiateEveryTime();
+
+    screencontrol = std::dynamic_pointer_cast<ScreenControl>(addStage("ScreenControl"));
+
+    b2Vec2 start(0, 0);
+    if (auto pos = levelGraphics->getChildByName("carPosition" + std::to_string(int32_t(fallNr)))) {
+        start.Set(float(pos->x / 30), float(pos->y / 30));
+        pos->visible = false;
+    }
+
+    const auto car = size_t(currentCar);
+    masina = std::make_shared<Bike>(_world.get(), world_scale, levelContainer);
+    masina->setProperties(start, "Motocicleta" + std::to_string(car), currentCar, playerSpeed[car],
+                          playerWheels[car]);
+    playerCar = masina->chassisClip();
+
+    viewport = std::make_shared<Viewport>(dreptunghi, 30, levelContainer, playerCar, STAGEWIDTHScale,
+                                          STAGEHEIGHT);
+    viewport->addEventListener(ViewportScroll::ON_SCROLL, "onScroll", [this](engine::Event& e) {
+        onScroll(static_cast<ViewportScroll&>(e));
+    });
+    viewport->updateViewport();
+
+    hookRunInput();
+
+    idleSndIsPlaying = true;
+    if (soundOn && idleSnd) idleCh = idleSnd->play(80, 99999, 0.4);
+
+    setText(interfata, "level", "Level: " + std::to_string(n));
+    setText(interfata, "time", "Time: " + convertToHHMMSS(levelDuration[size_t(n - 1)], false));
+    setText(interfata, "stars", "Stars:0");
+    setText(interfata, "life", " " + std::to_string(int32_t(masina->life)));
+
+    l = int32_t(dinamicObjects.size());
+    switchMusic(false);
+}
+
+void Main::buildPlaceholders() {
+    // Backwards, so the clips made for the placeholders stack in reverse order.
+    auto children = levelGraphics->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto& child = *it;
+        const std::string& nm = child->name;
+        b2Vec2 p(float(child->x / 30), float(child->y / 30));
+        if (nm == "checkPointPoz") {
+            auto cp = std::make_shared<Obiect>(_world.get(), 30, levelContainer);
+            cp->setProperties("checkPoint", p, child->width(), child->height(), "D", "s", true);
+            CheckPointArray.push_back(cp->clip);
+            runProps.push_back(cp);
+        } else if (nm.rfind("poz", 0) == 0 && nm.size() >= 7) {
+            obiect = std::make_shared<Obiect>(_world.get(), 30, levelContainer);
+            double density = (nm[4] - '0') + (nm[5] - '0') / 10.0;
+            obiect->setProperties(nm.substr(6), p, child->width(), child->height(), std::string(1, nm[3]),
+                                  "d", false, density);
+            runProps.push_back(obiect);
+        } else if (nm == "circular") {
+            buildHazard(*child, p);
+        }
+    }
+}
+
+void Main::buildHazard(engine::DisplayObject& placeholder, b2Vec2 p) {
+    auto clip = engine::Library::instance().create("Circ1");
+    if (!clip) clip = std::make_shared<engine::MovieClip>();
+    clip->setWidth(placeholder.width());
+    clip->setHeight(placeholder.height());
+    levelContainer->addChild(clip);
+    clip->name = "butoi";
+    runClips.push_back(clip);
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(clip.get());
+    def.position = p;
+    b2CircleShape circle;
+    circle.m_radius = float(placeholder.width() / 30 / 2);
+    b2FixtureDef fixture;
+    fixture.shape = &circle;
+    fixture.density = 1;
+    fixture.friction = 1;
+    fixture.restitution = 0;
+    b2Body* body = _world->CreateBody(&def);
+    body->CreateFixture(&fixture);
+    dinamicObjects.push_back(body);
+    if (auto mc = dynamic_cast<engine::MovieClip*>(&placeholder)) mc->stop();
+    placeholder.visible = false;
+}
+
+void Main::hookRunInput() {
+    auto* s = stage();
+    if (!s) return;
+    s->setFocus(s);
+    s->addEventListener(engine::EventType::KEY_DOWN, "keyPressed_handler", [this](engine::Event& e) {
+        keyPressed_handler(static_cast<engine::KeyboardEvent&>(e));
+    });
+    s->addEventListener(engine::EventType::KEY_UP, "keyReleased_handler", [this](engine::Event& e) {
+        keyReleased_handler(static_cast<engine::KeyboardEvent&>(e));
+    });
+    addEventListener(engine::EventType::ENTER_FRAME, "Update", [this](engine::Event&) { Update(); });
+}
+
+void Main::resetLevel(bool clear) {
+    if (interfata) {
+        if (auto sound = interfata->getChildByName("soundBtn"))
+            sound->removeEventListener(engine::EventType::CLICK, "processSound");
+        if (auto pause = interfata->getChildByName("pauseBtn"))
+            pause->removeEventListener(engine::EventType::CLICK, "doPause");
+    }
+    if (viewport) viewport->removeEventListener(ViewportScroll::ON_SCROLL, "onScroll");
+    if (auto* s = stage()) {
+        s->removeEventListener(engine::EventType::KEY_DOWN, "keyPressed_handler");
+        s->removeEventListener(engine::EventType::KEY_UP, "keyReleased_handler");
+    }
+    removeEventListener(engine::EventType::ENTER_FRAME, "Update");
+    if (clear) removeAllChilds(*this);
+    if (_world) removeAllBodies(*_world);
+    idleSndIsPlaying = false;
+    stopChannel(idleCh);
+    isAcc = false;
+    stopChannel(accCh);
+}
+
+void Main::removeAllBodies(b2World& world) {
+    // Destroying a body takes its fixtures and joints with it.
+    while (b2Body* body = world.GetBodyList()) world.DestroyBody(body);
+}
+
+void Main::destroyBody(b2Body* body) {
+    auto* clip = reinterpret_cast<engine::DisplayObject*>(body->GetUserData().pointer);
+    if (clip && levelContainer)
+        if (auto named = levelContainer->getChildByName(clip->name)) levelContainer->removeChild(named.get());
+    body->GetWorld()->DestroyBody(body);
+}
+
+// ---------------------------------------------------------------- the per-frame loop
+
+void Main::Update() {
+    if (bigAdContainerOn) return;
+    if (pauzaOn || exitScreenPop) return;
+    if (dieTime >= 5) {
+        dieTime = 0;
+        if (adNetwork && adNetwork->isSupported()) {
+            if (adNetwork->isInterstitialReady())
+                adNetwork->showInterstitial();
+            else
+                adNetwork->loadInterstitial();
+        }
+    }
+    if (!gameStarted) return;
+    if (!gameStartedLast) {
+        gameStartedLast = gameStarted;
+        startTimer();
+        if (auto hint = interfata ? interfata->getChildByName("touchtostart") : nullptr) hint->visible = false;
+    }
+    if (isUp) notStarted = false;
+    updateEngineSounds();
+    if (!gameOver && !levelPass && !fall)
+        masina->getKeys(isUp, isDown, isLeft, isRight, controlPress, notStarted ? true : spacePress);
+    if (!runEndBranches()) return;
+    updateTimer();
+    _world->Step(float(timeStep), int32_t(velocityIterations), int32_t(positionIterations));
+    _world->ClearForces();
+    // The wreck's bearings break inside the step, where the world is locked: finish it now.
+    masina->afterStep();
+    viewport->updateViewport();
+    syncDisplay();
+}
+
+void Main::updateEngineSounds() {
+    if (!soundOn) return;
+    if (isUp && !isAcc) {
+        isAcc = true;
+        auto& acc = currentCar == 3 ? accSnd2 : accSnd;
+        if (acc) accCh = acc->play(80, 99999, 0.4);
+        if (idleCh) idleCh->setVolume(0.1);
+    } else if (!isUp && isAcc) {
+        isAcc = false;
+        stopChannel(accCh);
+        if (idleCh) idleCh->setVolume(0.4);
+    }
+}
+
+bool Main::runEndBranches() {
+    // One counter serves all three ends; only the lowering that lands on 0 acts.
+    bool ended = false;
+    if (fall) {
+        pauseTimer();
+        if (--timeBeforEndScreen == 0) {
+            stopEngineLoops();
+            resetLevel();
+            initiateGame(currentLevel);
+            ++dieTime;
+            // A refused restart leaves no run: nothing more to step this frame.
+            if (!masina || !_world || dinamicObjects.empty()) ended = true;
+            if (!hasListener(engine::EventType::ENTER_FRAME, "Update")) ended = true;
+        }
+    }
+    for (bool won : {false, true}) {
+        if (!(won ? levelPass : gameOver)) continue;
+        pauseTimer();
+        if (--timeBeforEndScreen == 0) {
+            result = won ? "win" : "lost";
+            if (canShowResults) {
+                canShowResults = false;
+                showResults();
+                showInterstitial();
+                ended = true;
+            }
+            stopEngineLoops();
+        }
+    }
+    return !ended;
+}
+
+void Main::stopEngineLoops() {
+    idleSndIsPlaying = false;
+    stopChannel(idleCh);
+    isAcc = false;
+    stopChannel(accCh);
+}
+
+void Main::syncDisplay() {
+    for (int32_t i = 0; i < l && i < int32_t(dinamicObjects.size()); ++i) {
+        b2Body* body = dinamicObjects[size_t(i)];
+        auto* c = reinterpret_cast<engine::DisplayObject*>(body->GetUserData().pointer);
+        if (!c) continue;
+        c->x = body->GetPosition().x * world_scale;
+        c->y = body->GetPosition().y * world_scale;
+        if (c->name == "Roata" || c->name == "RoataF" || c->name == "RoataB")
+            c->setRotation((body->GetAngle() / 2) * 57.29577951308232 + 0.02);
+        else
+            c->setRotation(body->GetAngle() * 57.29577951308232);
+    }
+}
+
+// ---------------------------------------------------------------- the countdown
+
+void Main::startTimer() {
+    isTimerPaused = false;
+    gameTime = levelDuration[size_t(currentLevel) - 1];
+    prevTime = int32_t(engine::Clock::now());
+}
+
+void Main::updateTimer() {
+    if (isTimerPaused) return;
+    int32_t now = int32_t(engine::Clock::now());
+    gameTime -= now - prevTime;
+    if (gameTime > 0) {
+        setText(interfata, "time", "Time: " + convertToHHMMSS(gameTime, false));
+    } else {
+        gameTime = 0;
+        timeExpired();
+    }
+    prevTime = now;
+}
+
+void Main::pauseTimer() { isTimerPaused = true; }
+
+void Main::resumeTimer() {
+    if (!isTimerPaused) return;
+    isTimerPaused = false;
+    prevTime = int32_t(engine::Clock::now());
+}
+
+void Main::timeExpired() { gameOver = true; }
+
+std::string Main::convertToHHMMSS(double ms, bool hundredths) {
+    int64_t s = int64_t(std::floor(ms / 1000));
+    int64_t m = s / 60;
+    if (m == 0) {
+        if (!hundredths) return std::to_string(s) + "s";
+        int64_t h = int64_t(std::floor((ms - 1000.0 * double(s)) / 10 + 0.5));
+        if (h < 100) return std::to_string(s) + "." + twoDigits(h) + "s";
+        // 995 ms and more round up to a whole second: carry it.
+        ++s;
+        if (s < 60) return std::to_string(s) + ".00s";
+        m = s / 60;
+    }
+    return std::to_string(m) + "." + twoDigits(s - 60 * m) + "m";
+}

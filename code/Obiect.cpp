@@ -1,0 +1,58 @@
+#include "code/Obiect.h"
+
+#include "code/Main.h"
+#include "engine/library/Library.h"
+
+Obiect::Obiect(b2World* world, double worldScale, std::shared_ptr<engine::MovieClip> container)
+    : _world(world), world_scale(worldScale), levelContainer(std::move(container)) {}
+
+void Obiect::setProperties(const std::string& symbol, b2Vec2 position, double width, double height,
+                           const std::string& shape, const std::string& type, bool sensor,
+                           double density) {
+    bodyName = symbol;
+    POSITION = position;
+    bodyWidth = width;
+    bodyHeight = height;
+    bodyShape = shape;
+    bodyType = type;
+    bodyisSensor = sensor;
+    bodyDensity = density;
+    makeObj();
+}
+
+void Obiect::makeObj() {
+    clip = engine::Library::instance().create(bodyName);
+    if (!clip) clip = std::make_shared<engine::MovieClip>();
+    clip->setWidth(bodyWidth);
+    clip->setHeight(bodyHeight);
+    levelContainer->addChild(clip);
+
+    b2BodyDef def;
+    def.type = bodyType == "s" ? b2_staticBody : b2_dynamicBody;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(clip.get());
+    if (bodyName == "checkPoint") {
+        clip->name = "checkPoint";
+        clip->setProp("hit", 0);
+    } else {
+        clip->name = "object";
+    }
+    b2CircleShape circle;
+    b2PolygonShape box;
+    b2FixtureDef fixture;
+    if (bodyShape == "C") {
+        circle.m_radius = float((clip->width() / 2) / world_scale);
+        fixture.shape = &circle;
+    } else {
+        box.SetAsBox(float((clip->width() / 2) / world_scale), float((clip->height() / 2) / world_scale));
+        fixture.shape = &box;
+    }
+    fixture.density = float(bodyDensity);
+    fixture.friction = 5;
+    fixture.restitution = 0;
+    fixture.isSensor = bodyisSensor;
+    def.position = POSITION;
+    def.angle = 0;
+    bodyB = _world->CreateBody(&def);
+    bodyB->CreateFixture(&fixture);
+    Main::dinamicObjects.push_back(bodyB);
+}

@@ -1,0 +1,196 @@
+#include "levels/LevelStore.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <utility>
+
+#ifndef VM_ASSET_DIR
+#define VM_ASSET_DIR "assets"
+#endif
+
+std::shared_ptr<LevelTable> LevelStore::level1;
+std::shared_ptr<LevelTable> LevelStore::level2;
+std::shared_ptr<LevelTable> LevelStore::level3;
+std::shared_ptr<LevelTable> LevelStore::level4;
+std::shared_ptr<LevelTable> LevelStore::level5;
+std::shared_ptr<LevelTable> LevelStore::level6;
+std::shared_ptr<LevelTable> LevelStore::level7;
+std::shared_ptr<LevelTable> LevelStore::level8;
+std::shared_ptr<LevelTable> LevelStore::level9;
+std::shared_ptr<LevelTable> LevelStore::level10;
+std::shared_ptr<LevelTable> LevelStore::level11;
+std::shared_ptr<LevelTable> LevelStore::level12;
+std::shared_ptr<LevelTable> LevelStore::level13;
+std::shared_ptr<LevelTable> LevelStore::level14;
+std::shared_ptr<LevelTable> LevelStore::level15;
+std::shared_ptr<LevelTable> LevelStore::level16;
+std::shared_ptr<LevelTable> LevelStore::level17;
+std::shared_ptr<LevelTable> LevelStore::level18;
+std::string LevelStore::loadedFrom_;
+
+namespace {
+
+constexpr uint32_t kLevels = 18;
+constexpr double kTwo32 = 4294967296.0;
+
+using Json = nlohmann::json;
+
+// Reads the keys of one record, naming the file, the record and the key in every complaint.
+class RecordReader {
+  public:
+    RecordReader(const std::string& path, size_t index, const Json& record)
+        : path_(path), index_(index), record_(record) {}
+
+    std::string text(const char* key) const {
+        const Json& v = get(key);
+        if (!v.is_string()) fail(key, "must be a string");
+        return v.get<std::string>();
+    }
+    bool flag(const char* key) const {
+        const Json& v = get(key);
+        if (!v.is_boolean()) fail(key, "must be true or false");
+        return v.get<bool>();
+    }
+    double number(const char* key) const {
+        const Json& v = get(key);
+        if (!v.is_number()) fail(key, "must be a number");
+        return v.get<double>();
+    }
+    int32_t whole(const char* key) const {
+        const Json& v = get(key);
+        if (!v.is_number_integer()) fail(key, "must be a whole number");
+        const int64_t n = v.get<int64_t>();
+        if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()) {
+            fail(key, "is out of range");
+        }
+        return static_cast<int32_t>(n);
+    }
+    bool has(const char* key) const { return record_.contains(key); }
+
+    [[noreturn]] void fail(const char* key, const std::string& what) const {
+        throw std::runtime_error("level table " + path_ + ": record " + std::to_string(index_) +
+                                 ", key \"" + key + "\" " + what);
+    }
+
+  private:
+    const Json& get(const char* key) const {
+        const auto it = record_.find(key);
+        if (it == record_.end()) fail(key, "is missing");
+        return *it;
+    }
+
+    const std::string& path_;
+    size_t index_;
+    const Json& record_;
+};
+
+LevelRecord readRecord(const RecordReader& r) {
+    LevelRecord rec;
+    rec.name = r.text("name");
+    rec.type = r.text("type");
+    rec.sensor = r.flag("sensor");
+    rec.bodyType = r.whole("bodyType");
+    rec.x = r.number("x");
+    rec.y = r.number("y");
+    rec.width = r.number("width");
+    rec.height = r.number("height");
+    rec.rotation = r.number("rotation");
+    rec.d = r.whole("d");
+    rec.f = r.whole("f");
+    rec.rest = r.whole("rest");
+    // End points come as a set of four or not at all.
+    if (r.has("firstX") || r.has("firstY") || r.has("lastX") || r.has("lastY")) {
+        rec.firstX = r.number("firstX");
+        rec.firstY = r.number("firstY");
+        rec.lastX = r.number("lastX");
+        rec.lastY = r.number("lastY");
+        rec.hasEndPoints = true;
+    }
+    return rec;
+}
+
+// A level number as the game passes it: a whole number wrapped to 32 bits, fraction cut toward
+// zero, NaN and the infinities taken as 0.
+uint32_t levelNumber(double n) {
+    if (!std::isfinite(n)) return 0;
+    double m = std::fmod(std::trunc(n), kTwo32);
+    if (m < 0) m += kTwo32;
+    return static_cast<uint32_t>(m);
+}
+
+std::string tablePath(const std::string& assetDir, uint32_t n) {
+    return assetDir + "/levels/level" + std::to_string(n) + ".json";
+}
+
+}  // namespace
+
+LevelTable LevelStore::readTable(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("level table " + path + ": cannot be opened");
+    const Json doc = Json::parse(in, nullptr, false);
+    if (doc.is_discarded()) throw std::runtime_error("level table " + path + ": is not valid JSON");
+    if (!doc.is_array()) {
+        throw std::runtime_error("level table " + path + ": must be an array of records");
+    }
+    LevelTable table;
+    table.reserve(doc.size());
+    for (size_t i = 0; i < doc.size(); ++i) {
+        if (!doc[i].is_object()) {
+            throw std::runtime_error("level table " + path + ": record " + std::to_string(i) +
+                                     " must be an object");
+        }
+        table.push_back(readRecord(RecordReader(path, i, doc[i])));
+    }
+    return table;
+}
+
+void LevelStore::load(const std::string& assetDir) {
+    if (!loadedFrom_.empty() && loadedFrom_ == assetDir) return;
+    // Read everything first: a bad file leaves the slots untouched.
+    std::array<LevelTable, kLevels> tables;
+    for (uint32_t n = 1; n <= kLevels; ++n) tables[n - 1] = readTable(tablePath(assetDir, n));
+    for (uint32_t n = 1; n <= kLevels; ++n) {
+        *slot(n) = std::make_shared<LevelTable>(std::move(tables[n - 1]));
+    }
+    loadedFrom_ = assetDir;
+}
+
+void LevelStore::ensureLoaded() {
+    if (loadedFrom_.empty()) load(VM_ASSET_DIR);
+}
+
+std::shared_ptr<LevelTable>* LevelStore::slot(uint32_t n) {
+    static const std::array<std::shared_ptr<LevelTable>*, kLevels> slots{
+        &level1,  &level2,  &level3,  &level4,  &level5,  &level6,  &level7,  &level8,  &level9,
+        &level10, &level11, &level12, &level13, &level14, &level15, &level16, &level17, &level18};
+    return n >= 1 && n <= kLevels ? slots[n - 1] : nullptr;
+}
+
+std::shared_ptr<LevelTable> LevelStore::table(const std::string& name) {
+    const std::string prefix = "level";
+    if (name.size() <= prefix.size() || name.size() > prefix.size() + 2 ||
+        name.compare(0, prefix.size(), prefix) != 0 || name[prefix.size()] == '0') {
+        return nullptr;
+    }
+    uint32_t n = 0;
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return nullptr;
+        n = n * 10 + static_cast<uint32_t>(name[i] - '0');
+    }
+    std::shared_ptr<LevelTable>* s = slot(n);
+    if (s == nullptr) return nullptr;
+    ensureLoaded();
+    return *s;
+}
+
+std::shared_ptr<LevelTable> LevelStore::getLevel(double n) {
+    std::shared_ptr<LevelTable>* s = slot(levelNumber(n));
+    if (s == nullptr) return std::make_shared<LevelTable>();
+    ensureLoaded();
+    return *s;
+}

@@ -1,0 +1,435 @@
+#include <cairo.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/display/Bitmap.h"
+#include "engine/display/MovieClip.h"
+#include "engine/display/Shape.h"
+#include "engine/display/TextField.h"
+#include "engine/library/Library.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Container;
+using engine::Renderer;
+using engine::Shape;
+using engine::Stage;
+using engine::TextField;
+using ::testing::HasSubstr;
+
+constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kRed = 0xFFFF0000;
+
+int channel(uint32_t p, int shift) {
+    return int((p >> shift) & 0xFF);
+}
+
+std::shared_ptr<Shape> rect(double x, double y, double w, double h, uint32_t color,
+                            double alpha = 1) {
+    auto s = std::make_shared<Shape>();
+    s->graphics.beginFill(color, alpha);
+    s->graphics.drawRect(x, y, w, h);
+    s->graphics.endFill();
+    return s;
+}
+
+std::shared_ptr<TextField> text(const std::string& value, engine::TextFormat::Align align = {},
+                                double outline = 0) {
+    auto t = std::make_shared<TextField>();
+    t->setText(value);
+    t->format.size = 30;
+    t->format.bold = true;
+    t->format.align = align;
+    t->format.outline = outline;
+    t->boxWidth = 300;
+    t->boxHeight = 60;
+    return t;
+}
+
+class RenderTest : public ::testing::Test {
+  protected:
+    // Renders the stage into a fresh buffer of the screen's size.
+    void render(int w, int h) {
+        width = w;
+        height = h;
+        stage.setScreenSize(w, h);
+        pixels.assign(size_t(w) * size_t(h), 0x12345678);  // garbage the frame must cover
+        renderer.render(stage, pixels.data(), w, h, w * 4);
+    }
+    // The same stage drawn by a renderer that caches nothing.
+    std::vector<uint32_t> vectorFrame() {
+        plain.setCaching(false);
+        std::vector<uint32_t> out(size_t(width) * size_t(height));
+        plain.render(stage, out.data(), width, height, width * 4);
+        return out;
+    }
+    uint32_t px(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    // Pixels within the area that are not black.
+    int inked(int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(width, x1); ++x) n += px(x, y) != kBlack;
+        return n;
+    }
+    // Mean x of the non-black pixels.
+    double inkCentreX() const {
+        double sum = 0;
+        int n = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (px(x, y) != kBlack) sum += x, ++n;
+        return n ? sum / n : -1;
+    }
+    // Largest difference of any channel between this frame and another.
+    int maxDifference(const std::vector<uint32_t>& other) const {
+        int worst = 0;
+        for (size_t i = 0; i < pixels.size(); ++i)
+            for (int shift : {0, 8, 16, 24})
+                worst =
+                    std::max(worst, std::abs(channel(pixels[i], shift) - channel(other[i], shift)));
+        return worst;
+    }
+
+    // Pixels where some channel differs by more than the tolerance.
+    int differing(const std::vector<uint32_t>& other, int tolerance) const {
+        int n = 0;
+        for (size_t i = 0; i < pixels.size(); ++i)
+            for (int shift : {0, 8, 16, 24})
+                if (std::abs(channel(pixels[i], shift) - channel(other[i], shift)) > tolerance) {
+                    ++n;
+                    break;
+                }
+        return n;
+    }
+
+    std::shared_ptr<Stage> stagePtr = std::make_shared<Stage>();
+    Stage& stage = *stagePtr;
+    Renderer renderer;
+    Renderer plain;
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+};
+
+TEST_F(RenderTest, ShowAllPutsTheDesignAreaInTheMiddleAndTheRestOfThePlaneBeside) {
+    stage.addChild(rect(0, 0, 100, 100, 0xFF0000));
+    stage.addChild(rect(-110, 200, 100, 50, 0x00FF00));  // left of the design area
+    stage.addChild(rect(710, 200, 100, 50, 0x0000FF));   // right of it
+    render(1280, 720);
+    // 720 / 525 = 1.3714 px a unit; the design area spans x 160..1120.
+    EXPECT_EQ(px(161, 1), kRed);
+    EXPECT_EQ(px(296, 136), kRed);
+    EXPECT_EQ(px(158, 50), kBlack);
+    EXPECT_EQ(px(299, 50), kBlack);
+    EXPECT_EQ(px(250, 139), kBlack);
+    EXPECT_EQ(px(100, 300), 0xFF00FF00u);   // design x -43.8
+    EXPECT_EQ(px(1200, 300), 0xFF0000FFu);  // design x 758.3
+    EXPECT_EQ(px(5, 700), kBlack);          // the background is black
+}
+
+TEST_F(RenderTest, AlphaBlendsAndGroupsFadeAsOnePicture) {
+    stage.addChild(rect(0, 0, 100, 100, 0xFFFFFF, 0.5));  // paint alpha
+    auto half = rect(100, 0, 100, 100, 0xFFFFFF);
+    half->alpha = 0.5;  // object alpha
+    stage.addChild(half);
+    // Two overlapping opaque rects in a half-faded container: the overlap is no brighter.
+    auto group = std::make_shared<Container>();
+    group->addChild(rect(200, 0, 100, 100, 0xFF0000));
+    group->addChild(rect(250, 0, 100, 100, 0xFF0000));
+    group->alpha = 0.5;
+    stage.addChild(group);
+    render(700, 525);
+    for (auto [x, y] : {std::pair{50, 50}, {150, 50}}) {
+        EXPECT_NEAR(channel(px(x, y), 16), 128, 1);
+        EXPECT_NEAR(channel(px(x, y), 0), 128, 1);
+        EXPECT_EQ(channel(px(x, y), 24), 255);
+    }
+    EXPECT_NEAR(channel(px(225, 50), 16), 128, 1);
+    EXPECT_EQ(px(275, 50), px(225, 50));
+    EXPECT_EQ(px(325, 50), px(225, 50));
+}
+
+TEST_F(RenderTest, HiddenFadedAndFlattenedObjectsDrawNothing) {
+    auto hidden = rect(0, 0, 100, 100, 0xFF0000);
+    hidden->visible = false;
+    stage.addChild(hidden);
+    auto parent = std::make_shared<Container>();
+    parent->visible = false;
+    parent->addChild(rect(100, 0, 100, 100, 0xFF0000));
+    stage.addChild(parent);
+    auto clear = rect(200, 0, 100, 100, 0xFF0000);
+    clear->alpha = 0;
+    stage.addChild(clear);
+    // Scaled to nothing: Cairo cannot use such a matrix, and what follows must still draw.
+    auto flat = rect(300, 0, 100, 100, 0xFF0000);
+    flat->scaleX = 0;
+    stage.addChild(flat);
+    stage.addChild(rect(400, 0, 100, 100, 0x00FF00));
+    render(700, 525);
+    EXPECT_EQ(inked(0, 0, 400, 525), 0);
+    EXPECT_EQ(px(450, 50), 0xFF00FF00u);
+}
+
+TEST_F(RenderTest, TransformsPlaceShapes) {
+    auto parent = std::make_shared<Container>();
+    parent->x = 300;
+    parent->y = 200;
+    parent->scaleX = 2;
+    auto child = rect(0, 0, 10, 10, 0xFF0000);
+    child->setRotation(90);  // now covers x -10..0, y 0..10 in the parent
+    parent->addChild(child);
+    stage.addChild(parent);
+    render(700, 525);
+    EXPECT_EQ(px(285, 205), kRed);  // parent x -7.5 -> stage 285
+    EXPECT_EQ(px(305, 205), kBlack);
+    EXPECT_EQ(inked(0, 0, 700, 525), 20 * 10);
+}
+
+TEST_F(RenderTest, GradientsAndStrokes) {
+    auto shape = std::make_shared<Shape>();
+    engine::Paint g;
+    g.kind = engine::Paint::Kind::Linear;
+    g.x0 = 0, g.x1 = 200;
+    g.stops = {{0, 0xFF0000, 1}, {1, 0x0000FF, 1}};
+    shape->graphics.beginGradientFill(g);
+    shape->graphics.drawRect(0, 0, 200, 50);
+    shape->graphics.endFill();
+    shape->graphics.lineStyle(6, 0x00FF00);
+    shape->graphics.drawRect(300, 100, 100, 100);  // stroke only
+    stage.addChild(shape);
+    render(700, 525);
+    EXPECT_GT(channel(px(5, 25), 16), 240);
+    EXPECT_LT(channel(px(5, 25), 0), 15);
+    EXPECT_GT(channel(px(195, 25), 0), 240);
+    EXPECT_EQ(px(300, 150), 0xFF00FF00u);
+    EXPECT_EQ(px(350, 150), kBlack);
+}
+
+TEST_F(RenderTest, BitmapsDrawTheirPixels) {
+    auto data = std::make_shared<engine::BitmapData>(2, 1);
+    data->pixels = {0xFFFF0000, 0x80000080};  // opaque red, half-transparent blue (premultiplied)
+    auto bitmap = std::make_shared<engine::Bitmap>(data);
+    bitmap->smoothing = false;
+    bitmap->scaleX = bitmap->scaleY = 10;
+    stage.addChild(bitmap);
+    render(700, 525);
+    EXPECT_EQ(px(5, 5), kRed);
+    EXPECT_EQ(px(15, 5), 0xFF000080u);
+    EXPECT_EQ(px(25, 5), kBlack);
+}
+
+TEST_F(RenderTest, TextDrawsInsideItsBoxAlignedAsAsked) {
+    struct Case {
+        engine::TextFormat::Align align;
+        double lo, hi;  // where the ink's centre falls in the 300 px box
+    };
+    for (Case c : {Case{engine::TextFormat::Align::Left, 0, 100},
+                   Case{engine::TextFormat::Align::Center, 130, 170},
+                   Case{engine::TextFormat::Align::Right, 200, 300}}) {
+        stage.removeChildren();
+        auto t = text("Hi", c.align, 2);
+        t->format.color = 0xFFFFFF;
+        stage.addChild(t);
+        render(700, 525);
+        EXPECT_GT(inked(0, 0, 300, 60), 200);
+        EXPECT_EQ(inked(0, 64, 700, 525) + inked(304, 0, 700, 60), 0);
+        double centre = inkCentreX();
+        EXPECT_GT(centre, c.lo);
+        EXPECT_LT(centre, c.hi);
+    }
+}
+
+TEST_F(RenderTest, TextIsCentredFromTopToBottom) {
+    auto t = text("HHHH");
+    t->boxHeight = 200;
+    stage.addChild(t);
+    render(700, 525);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < 200; ++y)
+        if (inked(0, y, 300, y + 1) > 0) {
+            if (top < 0) top = y;
+            bottom = y;
+        }
+    ASSERT_GE(top, 0);
+    EXPECT_NEAR((top + bottom) / 2.0, 100, 6);
+}
+
+TEST_F(RenderTest, AMissingFontFileGetsAMessageAndTheDefaultFont) {
+    stage.addChild(text("Hi"));
+    render(700, 525);
+    auto withDefault = pixels;
+    renderer.setFonts("/nonexistent/Regular.ttf", "/nonexistent/Bold.ttf");
+    ::testing::internal::CaptureStderr();
+    render(700, 525);
+    render(700, 525);  // once is enough
+    std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(messages, HasSubstr("cannot load the font /nonexistent/Bold.ttf"));
+    EXPECT_EQ(messages.find("Bold.ttf"), messages.rfind("Bold.ttf"));
+    EXPECT_EQ(maxDifference(withDefault), 0);
+}
+
+// A subtree with something of everything, cached or not.
+std::shared_ptr<Container> busySubtree() {
+    auto root = std::make_shared<engine::MovieClip>();
+    auto shape = std::make_shared<Shape>();
+    engine::Paint g;
+    g.kind = engine::Paint::Kind::Radial;
+    g.x0 = 60, g.y0 = 60, g.r = 60;
+    g.stops = {{0, 0xFFFF00, 1}, {1, 0xFF00FF, 0.5}};
+    shape->graphics.lineStyle(5, 0x202040);
+    shape->graphics.beginGradientFill(g);
+    shape->graphics.drawCircle(60, 60, 55);
+    shape->graphics.beginFill(0x33CC33, 0.8);
+    shape->graphics.drawRoundRect(30, 90, 150, 40, 12);
+    root->addChild(shape);
+    auto label = text("Cached", engine::TextFormat::Align::Center, 3);
+    label->y = 40;
+    root->addChild(label);
+    auto inner = std::make_shared<Container>();
+    inner->x = 200;
+    inner->setRotation(20);
+    inner->alpha = 0.6;
+    inner->addChild(rect(0, 0, 60, 30, 0x3366FF));
+    inner->addChild(rect(20, 10, 60, 30, 0xFF6633));
+    root->addChild(inner);
+    return root;
+}
+
+TEST_F(RenderTest, ACachedSubtreeDrawsAsItWouldUncached) {
+    auto subtree = busySubtree();
+    subtree->x = 100;  // whole pixels: the cache is painted at whole-pixel offsets
+    subtree->y = 80;
+    subtree->cacheAsBitmap = true;
+    stage.addChild(rect(0, 0, 700, 525, 0x446688));
+    stage.addChild(subtree);
+
+    render(700, 525);
+    EXPECT_EQ(renderer.stats().layerTilesMade, 1);
+    EXPECT_LE(maxDifference(vectorFrame()), 2);
+    render(700, 525);
+    EXPECT_EQ(renderer.stats().layerTilesMade, 0);
+    EXPECT_EQ(renderer.stats().layerTilesPainted, 1);
+    EXPECT_LE(maxDifference(vectorFrame()), 2);
+
+    // Moving the cached root moves its pixels: nothing is made again.
+    subtree->x = 140;
+    subtree->y = 60;
+    render(700, 525);
+    EXPECT_EQ(renderer.stats().layerTilesMade, 0);
+    EXPECT_LE(maxDifference(vectorFrame()), 2);
+
+    // A change inside shows at once; while it keeps changing it is drawn as vectors, and the
+    // layer is made again once it holds still.
+    auto inner = subtree->getChildAt(2);
+    for (double x : {260.0, 200.0, 230.0}) {
+        inner->x = x;
+        render(700, 525);
+        EXPECT_EQ(renderer.stats().layerTilesPainted, 0);
+        EXPECT_LE(maxDifference(vectorFrame()), 2);
+    }
+    render(700, 525);
+    EXPECT_EQ(renderer.stats().layerTilesMade, 1);
+    EXPECT_LE(maxDifference(vectorFrame()), 2);
+
+    // So does a change of text, and of a clip's frame.
+    std::static_pointer_cast<TextField>(subtree->getChildAt(1))->setText("Changed");
+    render(700, 525);
+    EXPECT_LE(maxDifference(vectorFrame()), 2);
+
+    // A fade of the cached root itself is applied when its pixels are painted.
+    subtree->alpha = 0.5;
+    render(700, 525);
+    render(700, 525);
+    EXPECT_EQ(renderer.stats().layerTilesPainted, 1);
+    EXPECT_LE(maxDifference(vectorFrame()), 2);
+}
+
+TEST_F(RenderTest, AWideLayerIsKeptInTilesAndOnlyTheVisibleOnesAreMade) {
+    // A level's ground, 6580 x 350 units, at 2.6 px a unit: 17108 px wide.
+    auto ground = std::make_shared<Container>();
+    auto shape = std::make_shared<Shape>();
+    shape->graphics.lineStyle(4, 0x000000);
+    shape->graphics.beginFill(0x886633);
+    std::vector<engine::Point> outline{{0, 350}};
+    for (int i = 0; i <= 110; ++i) outline.push_back({i * 59.8, 150 + 60 * std::sin(i * 0.7)});
+    outline.push_back({6580, 350});
+    shape->graphics.drawPolygon(outline);
+    ground->addChild(shape);
+    ground->scaleX = ground->scaleY = 2.6;
+    ground->x = -3000;
+    ground->y = -200;
+    ground->cacheAsBitmap = true;
+    stage.addChild(ground);
+
+    render(700, 525);
+    // The screen (700 x 525) meets at most 3 x 3 tiles of 512 px.
+    int32_t first = renderer.stats().layerTilesMade;
+    EXPECT_GT(first, 0);
+    EXPECT_LE(first, 9);
+    EXPECT_LE(renderer.stats().cacheBytes, size_t(9 * 512 * 512 * 4));
+    // Far from the origin, Cairo's edges can come out a shade apart on a few pixels.
+    EXPECT_LE(differing(vectorFrame(), 2), 60);
+    EXPECT_LE(maxDifference(vectorFrame()), 16);
+
+    // Scrolling by whole pixels reuses the tiles and makes only those coming into view.
+    ground->x -= 300;
+    render(700, 525);
+    EXPECT_LT(renderer.stats().layerTilesMade, first);
+    EXPECT_LE(differing(vectorFrame(), 2), 60);
+    render(700, 525);
+    EXPECT_EQ(renderer.stats().layerTilesMade, 0);
+}
+
+TEST_F(RenderTest, ThePreloaderBarGrowsWithItsFrames) {
+    engine::Library lib;
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(lib.loadFolder(std::string(VM_ASSET_DIR) + "/library"));
+    ::testing::internal::GetCapturedStderr();
+    auto bar = lib.createAs<engine::MovieClip>("preloaderBar");
+    ASSERT_TRUE(bar);
+    stage.addChild(bar);
+    std::vector<int> lit;
+    for (int32_t frame : {10, 50, 100}) {
+        bar->gotoAndStop(frame);
+        render(700, 525);
+        // Count the bar's warm pixels along its middle row.
+        int n = 0;
+        for (int x = 0; x < 420; ++x)
+            n += channel(px(x, 15), 16) > 200 && channel(px(x, 15), 0) < 160;
+        lit.push_back(n);
+    }
+    EXPECT_NEAR(lit[0], 39, 4);
+    EXPECT_NEAR(lit[1], 195, 4);
+    EXPECT_NEAR(lit[2], 390, 4);
+}
+
+TEST(RenderPng, WritesAFileCairoReadsBack) {
+    std::vector<uint32_t> pixels(8 * 4, 0xFF000000);
+    pixels[8 + 3] = 0xFFFF8000;
+    fs::path file =
+        fs::temp_directory_path() / ("vm-render-" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(engine::writePng(file.string(), pixels.data(), 8, 4, 8 * 4));
+    cairo_surface_t* back = cairo_image_surface_create_from_png(file.c_str());
+    fs::remove(file);
+    ASSERT_EQ(cairo_surface_status(back), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(back), 8);
+    EXPECT_EQ(cairo_image_surface_get_height(back), 4);
+    auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(back));
+    int stride = cairo_image_surface_get_stride(back) / 4;
+    EXPECT_EQ(data[stride + 3], 0xFFFF8000u);
+    EXPECT_EQ(data[0], 0xFF000000u);
+    cairo_surface_destroy(back);
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(engine::writePng("/nonexistent/dir/out.png", pixels.data(), 8, 4, 8 * 4));
+    EXPECT_FALSE(engine::writePng(file.string(), pixels.data(), 8, 4, 16));  // stride too short
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+                HasSubstr("cannot write /nonexistent/dir/out.png"));
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The level body builder on a real physics world and the real level tables.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "code/Main.h"
+#include "levels/LevelStore.h"
+#include "support/GameHarness.h"
+
+namespace {
+
+engine::DisplayObject* clipOf(b2Body* b) {
+    return reinterpret_cast<engine::DisplayObject*>(b->GetUserData().pointer);
+}
+
+class LevelBuilder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LevelStore::load(VM_ASSET_DIR);
+        game_.main().levelContainer = std::make_shared<engine::MovieClip>();
+        world_ = std::make_unique<b2World>(b2Vec2(0, 9.8f));
+    }
+    std::vector<b2Body*> bodies() {
+        std::vector<b2Body*> v;
+        for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) v.push_back(b);
+        return v;
+    }
+    void build(int32_t level) {
+        Main::currentLevel = level;
+        game_.main().constructLevel(*world_);
+    }
+    GameHarness game_;
+    std::unique_ptr<b2World> world_;
+};
+
+TEST_F(LevelBuilder, EveryRecordOfEveryLevelBecomesOneStaticBodyAtTheOrigin) {
+    for (int32_t level = 1; level <= 18; ++level) {
+        SetUp();
+        build(level);
+        auto table = LevelStore::table("level" + std::to_string(level));
+        auto all = bodies();
+        ASSERT_EQ(all.size(), table->size()) << "level " << level;
+        std::map<std::string, int> byName;
+        for (b2Body* b : all) {
+            EXPECT_EQ(b->GetType(), b2_staticBody);
+            EXPECT_EQ(b->GetPosition(), b2Vec2(0, 0));
+            EXPECT_EQ(b->GetAngle(), 0);
+            ASSERT_NE(clipOf(b), nullptr);
+            const b2Fixture* f = b->GetFixtureList();
+            ASSERT_TRUE(f && !f->GetNext());
+            const std::string& name = clipOf(b)->name;
+            ++byName[name];
+            if (name == "terrain") {
+                EXPECT_FALSE(f->IsSensor());
+                EXPECT_FLOAT_EQ(f->GetFriction(), 10);
+                EXPECT_FLOAT_EQ(f->GetRestitution(), 0);
+            } else {
+                EXPECT_TRUE(f->IsSensor()) << name << " in level " << level;
+                EXPECT_FLOAT_EQ(f->GetRestitution(), 0.3f);
+            }
+        }
+        EXPECT_EQ(byName["finish"], 1);
+        EXPECT_TRUE(Main::dinamicObjects.empty()) << "level bodies never join the display sync";
+    }
+}
+
+TEST_F(LevelBuilder, TheFixtureSitsWhereTheRecordSays) {
+    build(1);
+    auto table = LevelStore::table("level1");
+    auto all = bodies();  // the world lists the newest body first
+    ASSERT_EQ(all.size(), table->size());
+    const LevelRecord& r = (*table)[0];
+    b2Body* b = all.back();
+    auto* box = static_cast<const b2PolygonShape*>(b->GetFixtureList()->GetShape());
+    EXPECT_NEAR(box->m_centroid.x, r.x, 1e-4);
+    EXPECT_NEAR(box->m_centroid.y, r.y, 1e-4);
+    // The box's half extent `width` lies along rotation + 90 degrees.
+    b2Vec2 axis = box->m_vertices[1] - box->m_vertices[0];
+    double angle = r.rotation + M_PI / 2;
+    EXPECT_NEAR(std::fabs(axis.x * std::cos(angle) + axis.y * std::sin(angle)), 2 * r.width, 1e-3);
+}
+
+TEST_F(LevelBuilder, FinishClipStandsAtTheBandsBottomLeftBelowEverything) {
+    auto& container = *game_.main().levelContainer;
+    container.addChild(std::make_shared<engine::MovieClip>());  // stands in for the level clip
+    build(1);
+    auto finish = container.getChildAt(0);
+    EXPECT_EQ(finish->name, "finish");
+    EXPECT_NEAR(finish->x, 6240.72, 1e-6);
+    EXPECT_NEAR(finish->y, 361.71, 1e-6);
+    EXPECT_EQ(container.numChildren(), 2) << "terrain and pick-up clips are never shown";
+}
+
+TEST_F(LevelBuilder, PickupsStoredAsSolidAreSensorsAndTheOddRecordIsAnEmptySensor) {
+    build(10);
+    int solidNos = 0;
+    for (b2Body* b : bodies())
+        if (clipOf(b)->name == "nos1" && !b->GetFixtureList()->IsSensor()) ++solidNos;
+    EXPECT_EQ(solidNos, 0);
+
+    SetUp();
+    build(8);
+    int odd = 0;
+    for (b2Body* b : bodies())
+        if (clipOf(b)->name == "nos1d") {
+            ++odd;
+            EXPECT_TRUE(b->GetFixtureList()->IsSensor());
+            EXPECT_FALSE(clipOf(b)->parent());
+        }
+    EXPECT_EQ(odd, 1);
+}
+
+TEST_F(LevelBuilder, NamesDecideClipsAndBodyTypes) {
+    Main& m = game_.main();
+    b2Body* d = m.draw_box(*world_, 1, 1, 0.5, 0.5, 0, "d", false);
+    EXPECT_EQ(d->GetType(), b2_dynamicBody);
+    EXPECT_EQ(clipOf(d), nullptr);
+    b2Body* two = m.draw_box(*world_, 1, 1, 0.5, 0.5, 0, "ab", true);
+    EXPECT_EQ(clipOf(two), nullptr);
+    EXPECT_TRUE(two->GetFixtureList()->IsSensor());
+    EXPECT_EQ(m.draw_box(*world_, 2, 3, 0.5, 0.5, 0, "Box", false), nullptr);
+    EXPECT_EQ(Main::boxes_bodies.size(), 1u);
+    EXPECT_EQ(Main::boxes_bodies[0].size(), 6u) << "a breakable box is six tiles";
+    EXPECT_EQ(Main::dinamicObjects.size(), 6u);
+    EXPECT_EQ(m.boxes, 0);
+    m.draw_box(*world_, 5, 3, 0.5, 0.5, 0, "Box", false);
+    EXPECT_EQ(m.boxes, 1) << "the next box gets the next number";
+}
+
+TEST_F(LevelBuilder, AnEmptyOrUnknownTableBuildsNothing) {
+    auto saved = LevelStore::level3;
+    LevelStore::level3 = std::make_shared<LevelTable>();
+    build(3);
+    EXPECT_TRUE(bodies().empty());
+    LevelRecord other;
+    other.name = "terrain";
+    other.type = "circle";
+    LevelStore::level3->push_back(other);
+    build(3);
+    EXPECT_TRUE(bodies().empty());
+    LevelStore::level3 = saved;
+    build(40);
+    EXPECT_TRUE(bodies().empty());
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+// A level run: set-up, the no-internet gate, the per-frame loop's ends and the countdown.
+#include <gtest/gtest.h>
+
+#include "code/Bike.h"
+#include "code/Main.h"
+#include "engine/display/TextField.h"
+#include "engine/sound/SoundSystem.h"
+#include "engine/time/Clock.h"
+#include "promo/BigAdContainerHolder_133.h"
+#include "support/GameHarness.h"
+
+namespace {
+
+struct TimeText {
+    double ms;
+    bool hundredths;
+    const char* text;
+};
+
+TEST(ConvertToHHMMSS, WritesTheTimesOfTheHudAndTheResults) {
+    const TimeText cases[] = {
+        {90000, false, "1.30m"}, {61000, false, "1.01m"}, {60000, false, "1.00m"},
+        {59999, false, "59s"},   {999, false, "0s"},      {0, false, "0s"},
+        {45230, true, "45.23s"}, {5050, true, "5.05s"},   {5005, true, "5.01s"},
+        {75500, true, "1.15m"},  {5996, true, "6.00s"},   {59996, true, "1.00m"},
+        {9, true, "0.01s"},      {4, true, "0.00s"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Main::convertToHHMMSS(c.ms, c.hundredths), c.text) << c.ms << " " << c.hundredths;
+}
+
+std::string hud(const char* field) {
+    auto t = Main::interfata->child<engine::TextField>(field);
+    return t ? t->text() : "<none>";
+}
+
+class LevelRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game_.toTitle();
+        panel_ = Main::bigAdContainer->child<BigAdContainerHolder_133>("container");
+    }
+    void play(double level) {
+        game_.app().run([&] { game_.main().playGame(level); });
+    }
+    void online(bool on) { panel_->isOnline = on; }
+    bool running() { return game_.main().hasListener(engine::EventType::ENTER_FRAME, "Update"); }
+    std::vector<std::string> mainChildren() {
+        std::vector<std::string> names;
+        for (auto& c : game_.main().children()) names.push_back(c->name);
+        return names;
+    }
+    GameHarness game_;
+    std::shared_ptr<BigAdContainerHolder_133> panel_;
+};
+
+TEST_F(LevelRun, TheGateRefusesLevelsAboveTheFourthWhileTheFeedIsOut) {
+    online(false);
+    play(5);
+    EXPECT_EQ(mainChildren(), std::vector<std::string>{"NoInternetScreen"});
+    EXPECT_EQ(Main::currentLevel, 1);
+    EXPECT_FALSE(running());
+    EXPECT_FALSE(game_.main()._world);
+
+    play(4);
+    EXPECT_EQ(Main::currentLevel, 4);
+    EXPECT_TRUE(running());
+
+    online(true);
+    play(5);
+    EXPECT_EQ(Main::currentLevel, 5);
+}
+
+TEST_F(LevelRun, SetUpBuildsTheRunInItsOrder) {
+    play(3);
+    EXPECT_EQ(mainChildren(), (std::vector<std::string>{"Background", "BackgroundF", "levelContainer",
+                                                        "Interfata", "ScreenControl"}));
+    Main& m = game_.main();
+    EXPECT_EQ(m.levelContainer->scaleX, 2.6);
+    EXPECT_EQ(m.levelContainer->x, Main::STAGEOFFSETTO0);
+    EXPECT_EQ(m.background->x, Main::STAGEOFFSETTO0);
+    EXPECT_EQ(m.levelContainer->getChildAt(0)->name, "finish");
+    EXPECT_EQ(hud("level"), "Level: 3");
+    EXPECT_EQ(hud("time"), "Time: 1.30m");
+    EXPECT_EQ(hud("stars"), "Stars:0");
+    EXPECT_EQ(hud("life"), " 10");
+    EXPECT_EQ(Main::interfata->child<engine::MovieClip>("soundBtn")->currentFrame(), 1);
+    EXPECT_TRUE(m.idleSndIsPlaying);
+    EXPECT_EQ(m.l, int32_t(Main::dinamicObjects.size()));
+    bool idle = false, gameTrack = false;
+    for (auto& c : game_.app().sound().playing()) {
+        idle |= c.symbol == "Idle" && c.volume == 0.4;
+        gameTrack |= c.symbol == "Music";
+    }
+    EXPECT_TRUE(idle && gameTrack);
+    EXPECT_EQ(m._world->GetGravity().y, 9.8f);
+    online(true);
+    play(8);
+    EXPECT_EQ(game_.main()._world->GetGravity().y, 8.0f);
+}
+
+TEST_F(LevelRun, WithSoundOffTheRunIsSilentButKnowsItsIdleLoop) {
+    Main::soundOn = false;
+    game_.main().stopMusic();
+    game_.app().sound().stopAll();
+    play(1);
+    EXPECT_EQ(Main::interfata->child<engine::MovieClip>("soundBtn")->currentFrame(), 2);
+    EXPECT_TRUE(game_.main().idleSndIsPlaying);
+    EXPECT_TRUE(game_.app().sound().playing().empty());
+}
+
+TEST_F(LevelRun, TheFirstRunningFrameStartsTheCountdownAndHidesTheHint) {
+    play(1);
+    auto hint = Main::interfata->getChildByName("touchtostart");
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(hint->visible);
+    game_.frames(1);
+    EXPECT_FALSE(hint->visible);
+    EXPECT_EQ(game_.main().gameTime, 90000);
+    game_.frames(30);  // 30 frames are a second on the virtual clock
+    EXPECT_NEAR(game_.main().gameTime, 89000, 34);
+}
+
+TEST_F(LevelRun, AWreckRestartsTheLevelThirtyRunningFramesLater) {
+    play(2);
+    game_.frames(3);
+    b2World* first = game_.main()._world.get();
+    Main::fall = true;
+    game_.frames(29);
+    EXPECT_EQ(game_.main()._world.get(), first);
+    EXPECT_TRUE(game_.main().isTimerPaused);
+    game_.frames(1);
+    EXPECT_NE(game_.main()._world.get(), first);
+    EXPECT_FALSE(Main::fall);
+    EXPECT_EQ(Main::dieTime, 1);
+    EXPECT_EQ(Main::masina->life, 10);
+    EXPECT_TRUE(running());
+    game_.frames(1);
+    EXPECT_EQ(game_.main().gameTime, 90000) << "the full time again";
+}
+
+TEST_F(LevelRun, ATimeOutEndsTheRunAsLostAndLeavesItsDrawing) {
+    play(1);
+    game_.frames(2);
+    Main::gameOver = true;
+    game_.frames(30);
+    EXPECT_EQ(game_.main().result, "lost");
+    EXPECT_FALSE(running());
+    EXPECT_EQ(game_.main()._world->GetBodyCount(), 0);
+    EXPECT_EQ(mainChildren().size(), 5u) << "the ended run stays drawn";
+    EXPECT_FALSE(game_.main().idleSndIsPlaying);
+}
+
+TEST_F(LevelRun, AWreckAndTheFinishInOneFrameEndInTheWin) {
+    play(1);
+    game_.frames(2);
+    Main::fall = true;
+    Main::levelPass = true;
+    game_.frames(14);
+    EXPECT_TRUE(running());
+    EXPECT_EQ(game_.main().timeBeforEndScreen, 2);
+    game_.frames(1);
+    EXPECT_EQ(game_.main().result, "win");
+    EXPECT_FALSE(running());
+    EXPECT_EQ(Main::dieTime, 0);
+}
+
+TEST_F(LevelRun, TheOpenPanelFreezesTheRunButNotTheClock) {
+    play(1);
+    game_.frames(2);
+    double before = game_.main().gameTime;
+    b2Vec2 pos = Main::masina->bodyB->GetPosition();
+    Main::bigAdContainerOn = true;
+    game_.frames(600);  // 20 seconds
+    EXPECT_EQ(game_.main().gameTime, before);
+    EXPECT_EQ(Main::masina->bodyB->GetPosition(), pos);
+    Main::bigAdContainerOn = false;
+    game_.frames(1);
+    EXPECT_NEAR(game_.main().gameTime, before - 20033, 40);
+}
+
+TEST_F(LevelRun, TheFifthWreckRestartAsksForAnInterstitialAndCountsAgain) {
+    play(1);
+    Main::dieTime = 5;
+    game_.frames(1);
+    EXPECT_EQ(Main::dieTime, 0);
+}
+
+TEST_F(LevelRun, TheAcceleratorDrivesTheEngineLoops) {
+    Main::currentCar = 3;
+    play(1);
+    game_.frames(1);
+    Main::isUp = true;
+    game_.frames(1);
+    auto volumeOf = [&](const char* symbol) {
+        for (auto& c : game_.app().sound().playing())
+            if (c.symbol == symbol) return c.volume;
+        return -1.0;
+    };
+    EXPECT_EQ(volumeOf("Tank"), 0.4);
+    EXPECT_EQ(volumeOf("Idle"), 0.1);
+    EXPECT_FALSE(game_.main().notStarted);
+    Main::isUp = false;
+    game_.frames(1);
+    EXPECT_EQ(volumeOf("Tank"), -1);
+    EXPECT_EQ(volumeOf("Idle"), 0.4);
+}
+
+TEST_F(LevelRun, TearingDownKeepsOrClearsTheScreen) {
+    play(1);
+    game_.app().run([&] { game_.main().resetLevel(false); });
+    EXPECT_FALSE(running());
+    EXPECT_EQ(game_.main()._world->GetBodyCount(), 0);
+    EXPECT_EQ(mainChildren().size(), 5u);
+    play(1);
+    game_.app().run([&] { game_.main().resetLevel(); });
+    EXPECT_TRUE(mainChildren().empty());
+}
+
+}  // namespace
