@@ -28,7 +28,9 @@ std::shared_ptr<engine::Sound> truckSound(const std::string& name) {
     return sound ? sound->library().get(name) : nullptr;
 }
 
-std::string truckNumber(double type) { return std::to_string(int32_t(type)); }
+std::string truckNumber(double type) {
+    return std::to_string(int32_t(type));
+}
 
 }  // namespace
 
@@ -59,50 +61,13 @@ void Bike::setProperties(b2Vec2 position, const std::string&, double truckType, 
 }
 
 void Bike::setupCar() {
-    const std::string n = truckNumber(type);
-    poz = makeArt("Motocicleta" + n);
-
-    chassisArt_ = makeArt("CorpMotocicleta" + n);
-    insertBelowTop(chassisArt_);
-    chassisArt_->name = "Masina";
-    chassisArt_->setProp("finished", 0);
-    chassisArt_->setProp("nos", 0);
-    chassisArt_->setProp("onback", kOnBackSteps);
-    bodyB = createBody(POSITION, 0, chassisArt_);
-    Box a = layoutBox("body");
-    Box b = layoutBox("body2");
-    addBox(bodyB, a.width / 2 / world_scale, a.height / 2 / world_scale, {0, 0}, 2, 1, 0.3);
-    addBox(bodyB, b.width / 2 / world_scale, b.height / 2 / world_scale,
-           b2Vec2(float(b.x / world_scale), float(b.y / world_scale)), 2, 1, 0.3);
-
-    auto cabin = std::make_shared<engine::DisplayObject>();
-    cabin->name = "Corp";
-    Box c = layoutBox("body3");
-    bodyB3 = createBody(POSITION + b2Vec2(float(c.x / world_scale), float(c.y / world_scale)), 0,
-                        cabin);
-    addBox(bodyB3, c.width / 2 / world_scale, c.height / 2 / world_scale, {0, 0}, 1, 1, 0);
-    b2Vec2 centre = bodyB->GetWorldCenter();
-    makeWeldJoint(bodyB3, bodyB, b2Vec2(centre.x / float(world_scale), centre.y / float(world_scale)));
-
-    auto frontArt = makeArt("WheelFront");
-    frontArt->gotoAndStop(int32_t(type) + 1);
-    const double radius = wheelRadius(frontArt);
-    insertBelowTop(frontArt);
-    auto backArt = makeArt("WheelBack");
-    backArt->gotoAndStop(int32_t(type) + 1);
-    insertBelowTop(backArt);
-    frontWheel = makeWheel(frontArt, "RoataF", layoutPoint("wheel2"), radius);
-    backWheel = makeWheel(backArt, "RoataB", layoutPoint("wheel1"), radius);
-    if (wheels == 3) {
-        auto middleArt = makeArt("WheelBack");
-        middleArt->gotoAndStop(int32_t(type) + 1);
-        insertBelowTop(middleArt);
-        middleWheel = makeWheel(middleArt, "Roata", layoutPoint("wheel3"), radius);
-    }
-
+    poz = makeArt("Motocicleta" + truckNumber(type));
+    makeChassis();
+    makeCabin();
+    makeWheels();
     motor1 = makeSuspension("backJoint", "wheel1", backWheel, &jointRoataSpate);
     motor2 = makeSuspension("frontJoint", "wheel2", frontWheel, &jointRoataFata);
-    if (wheels == 3) {
+    if (middleWheel) {
         motor3 = makeSuspension("middleJoint", "wheel3", middleWheel, &jointRoataMiddle);
         makeSuspensiiM();
     }
@@ -114,6 +79,56 @@ void Bike::setupCar() {
     Main::dinamicObjects.push_back(frontWheel);
     if (middleWheel) Main::dinamicObjects.push_back(middleWheel);
     if (auto f = flame()) f->gotoAndStop(1);
+}
+
+void Bike::makeChassis() {
+    chassisArt_ = makeArt("CorpMotocicleta" + truckNumber(type));
+    insertBelowTop(chassisArt_);
+    chassisArt_->name = "Masina";
+    chassisArt_->setProp("finished", 0);
+    chassisArt_->setProp("nos", 0);
+    chassisArt_->setProp("onback", kOnBackSteps);
+    bodyB = createBody(POSITION, 0, chassisArt_);
+    const Box a = layoutBox("body");
+    const Box b = layoutBox("body2");
+    addBox(bodyB, a.width / 2 / world_scale, a.height / 2 / world_scale, {0, 0}, 2, 1, 0.3);
+    addBox(bodyB, b.width / 2 / world_scale, b.height / 2 / world_scale,
+           b2Vec2(float(b.x / world_scale), float(b.y / world_scale)), 2, 1, 0.3);
+}
+
+// The cabin is a body only: what it is for is to feel the ground when the truck lies on its roof.
+void Bike::makeCabin() {
+    auto cabin = std::make_shared<engine::DisplayObject>();
+    cabin->name = "Corp";
+    const Box c = layoutBox("body3");
+    bodyB3 =
+        createBody(POSITION + b2Vec2(float(c.x / world_scale), float(c.y / world_scale)), 0, cabin);
+    addBox(bodyB3, c.width / 2 / world_scale, c.height / 2 / world_scale, {0, 0}, 1, 1, 0);
+    // Anchored near the chassis origin (its centre of mass scaled down); a weld holds wherever.
+    const b2Vec2 centre = bodyB->GetWorldCenter();
+    makeWeldJoint(bodyB3, bodyB,
+                  b2Vec2(centre.x / float(world_scale), centre.y / float(world_scale)));
+}
+
+// Every wheel takes the front wheel art's size on this truck's frame.
+void Bike::makeWheels() {
+    const int32_t frame = int32_t(type) + 1;
+    auto frontArt = makeArt("WheelFront");
+    frontArt->gotoAndStop(frame);
+    const double radius = wheelRadius(frontArt);
+    insertBelowTop(frontArt);
+    auto backArt = makeArt("WheelBack");
+    backArt->gotoAndStop(frame);
+    insertBelowTop(backArt);
+    std::shared_ptr<engine::MovieClip> middleArt;
+    if (wheels == 3) {
+        middleArt = makeArt("WheelBack");
+        middleArt->gotoAndStop(frame);
+        insertBelowTop(middleArt);
+    }
+    frontWheel = makeWheel(frontArt, "RoataF", layoutPoint("wheel2"), radius);
+    backWheel = makeWheel(backArt, "RoataB", layoutPoint("wheel1"), radius);
+    if (middleArt) middleWheel = makeWheel(middleArt, "Roata", layoutPoint("wheel3"), radius);
 }
 
 b2RevoluteJoint* Bike::makeSuspension(const std::string& joint, const std::string& wheel,
@@ -134,14 +149,18 @@ void Bike::makeSuspensiiF() {
     makeSlider(arm, chassisEnd, wheelEnd, false);
 }
 
-void Bike::makeSuspensiiS() { makeSwingArm("wheel1", backWheel); }
+void Bike::makeSuspensiiS() {
+    makeSwingArm("wheel1", backWheel);
+}
 
-void Bike::makeSuspensiiM() { makeSwingArm("wheel3", middleWheel); }
+void Bike::makeSuspensiiM() {
+    makeSwingArm("wheel3", middleWheel);
+}
 
 // A back (or middle) arm runs from the front joint point to its wheel and swings on the chassis.
 void Bike::makeSwingArm(const std::string& wheel, b2Body* wheelBody) {
-    b2Body* arm =
-        makeBody("SuspensieSpate" + truckNumber(type), layoutPoint("frontJoint"), layoutPoint(wheel));
+    b2Body* arm = makeBody("SuspensieSpate" + truckNumber(type), layoutPoint("frontJoint"),
+                           layoutPoint(wheel));
     makeRevoluteJoint(bodyB, arm);
     makeRevoluteJoint(wheelBody, arm, capat(clipOf(arm), 2));
 }
@@ -268,8 +287,8 @@ b2Body* Bike::createBody(b2Vec2 position, double angle, const engine::DisplayObj
     return _world->CreateBody(&def);
 }
 
-void Bike::addBox(b2Body* body, double halfWidth, double halfHeight, b2Vec2 centre,
-                  double density, double friction, double restitution) {
+void Bike::addBox(b2Body* body, double halfWidth, double halfHeight, b2Vec2 centre, double density,
+                  double friction, double restitution) {
     b2PolygonShape box;
     box.SetAsBox(float(halfWidth), float(halfHeight), centre, 0);
     b2FixtureDef def;
@@ -292,7 +311,8 @@ double Bike::wheelRadius(const std::shared_ptr<engine::MovieClip>& frontArt) con
 b2Body* Bike::makeWheel(const std::shared_ptr<engine::MovieClip>& art, const std::string& name,
                         b2Vec2 centre, double radius) {
     art->name = name;
-    const b2Vec2 at = POSITION + b2Vec2(float(centre.x / world_scale), float(centre.y / world_scale));
+    const b2Vec2 at =
+        POSITION + b2Vec2(float(centre.x / world_scale), float(centre.y / world_scale));
     b2Body* wheel = createBody(at, 0, art, 1);
     b2CircleShape circle;
     circle.m_radius = float(radius);
@@ -344,14 +364,14 @@ void Bike::getKeys(bool up, bool down, bool left, bool right, bool controlKey, b
             speedEngine = 0;
         else if (speedEngine > -speed)
             speedEngine -= acceleration;
-        setWheelSpin(speedEngine / 2, true);
+        setWheelSpin(speedEngine / 2);
     }
     if (accelerate) {
         if (speedEngine < 0)
             speedEngine = 0;
         else if (speedEngine < speed)
             speedEngine += acceleration;
-        setWheelSpin(speedEngine + nos, true);
+        setWheelSpin(speedEngine + nos);
     }
     tiltSteering();
     if (turnRight) bodyB->ApplyTorque(float(kTiltTorque), true);
@@ -362,10 +382,10 @@ void Bike::getKeys(bool up, bool down, bool left, bool right, bool controlKey, b
     upsideDownRecovery(now);
 }
 
-void Bike::setWheelSpin(double spin, bool withMiddle) {
+void Bike::setWheelSpin(double spin) {
     frontWheel->SetAngularVelocity(float(spin));
     backWheel->SetAngularVelocity(float(spin));
-    if (withMiddle && middleWheel) middleWheel->SetAngularVelocity(float(spin));
+    if (middleWheel) middleWheel->SetAngularVelocity(float(spin));
 }
 
 // Tilt steering by the device's accelerometer; both switches are off in this game.
@@ -426,9 +446,13 @@ void Bike::upsideDownRecovery(int64_t now) {
 
 // ---------------------------------------------------------------- wreck
 
-void Bike::detachBiker() { wreck(expSnd); }
+void Bike::detachBiker() {
+    wreck(expSnd);
+}
 
-void Bike::detachBikerC() { wreck(sawSnd); }
+void Bike::detachBikerC() {
+    wreck(sawSnd);
+}
 
 void Bike::wreck(const std::shared_ptr<engine::Sound>& sound) {
     if (isDead) return;
@@ -443,7 +467,9 @@ void Bike::wreck(const std::shared_ptr<engine::Sound>& sound) {
 
 // ---------------------------------------------------------------- angles
 
-double Bike::getDegrees(double angle) { return std::floor(angle / rad); }
+double Bike::getDegrees(double angle) {
+    return std::floor(angle / rad);
+}
 
 double Bike::Rotation(double angle) {
     double r = std::fmod(angle, TWO_PI);

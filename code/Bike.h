@@ -23,7 +23,7 @@ class SoundChannel;
 // step) has to take the wheel bearings off. Joint removals asked for during a step wait in a
 // queue: the frame loop calls afterStep() right after each world step to carry them out.
 class Bike {
-public:
+  public:
     Bike(b2World* world, double worldScale, std::shared_ptr<engine::MovieClip> container);
     ~Bike();
     Bike(const Bike&) = delete;
@@ -107,10 +107,13 @@ public:
     static constexpr double deg = 57.29577951308232;
     static constexpr double rad = 0.017453292519943295;
 
-private:
+  private:
     struct Box {
         double x = 0, y = 0, width = 0, height = 0;
     };
+    void makeChassis();
+    void makeCabin();
+    void makeWheels();
     Box layoutBox(const std::string& child) const;
     b2Vec2 layoutPoint(const std::string& child) const;
     std::shared_ptr<engine::MovieClip> makeArt(const std::string& symbol) const;
@@ -126,7 +129,7 @@ private:
     b2RevoluteJoint* makeSuspension(const std::string& joint, const std::string& wheel,
                                     b2Body* wheelBody, b2PrismaticJoint** slider);
     void makeSwingArm(const std::string& wheel, b2Body* wheelBody);
-    void setWheelSpin(double spin, bool withMiddle);
+    void setWheelSpin(double spin);
     void tiltSteering();
     void trickDetector();
     void boostDecay(int64_t now);

@@ -83,6 +83,7 @@ void custom_contact_listener::BeginContact(b2Contact* contact) {
     } catch (const ContactFault&) {
         // The steps done before the fault stand; the rest of this contact is dropped.
     } catch (const std::exception&) {
+        // Likewise for a fault from below (a sound that cannot start, say).
     }
 }
 
@@ -167,7 +168,8 @@ void custom_contact_listener::star(Clip& star) {
 void custom_contact_listener::boost(Clip& chassis, double value) {
     auto& clip = need(dynamic_cast<engine::MovieClip*>(&chassis));
     auto& flame = need(clip.child<engine::MovieClip>("nosE"));
-    if (Main::soundOn && flame.currentFrame() != 2 && nosSnd) nosCh = nosSnd->play(0, 0, kNosVolume);
+    if (Main::soundOn && flame.currentFrame() != 2 && nosSnd)
+        nosCh = nosSnd->play(0, 0, kNosVolume);
     chassis.setProp("nos", value);
     flame.gotoAndStop(2);
 }

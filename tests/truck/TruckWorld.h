@@ -20,7 +20,7 @@
 #include "engine/time/Clock.h"
 
 class TruckWorld : public ::testing::Test {
-public:
+  public:
     static constexpr double kTopSpeed[5] = {40, 45, 50, 55, 60};
     static constexpr float kGroundTop = 10;  // metres, y down
 
@@ -33,8 +33,7 @@ public:
         ASSERT_TRUE(library_->loadFolder(VM_ASSET_DIR "/library"));
         engine::Library::setInstance(library_.get());
         sound_ = std::make_unique<engine::SoundSystem>(
-            std::make_unique<engine::RecordingBackend>(
-                [] { return double(engine::Clock::now()); }),
+            std::make_unique<engine::RecordingBackend>([] { return double(engine::Clock::now()); }),
             VM_SOUND_DIR);
         auto& services = engine::Services::get();
         services.library = library_.get();
@@ -137,7 +136,9 @@ public:
 
     int32_t jointCount() const { return world_->GetJointCount(); }
 
-    std::string hudLife() const { return Main::interfata->child<engine::TextField>("life")->text(); }
+    std::string hudLife() const {
+        return Main::interfata->child<engine::TextField>("life")->text();
+    }
 
     // How many plays of a sound are on right now.
     int32_t playing(const std::string& symbol) const {
@@ -155,7 +156,7 @@ public:
     b2Body* ground_ = nullptr;
     int64_t frames_ = 0;
 
-private:
+  private:
     void makeHud() {
         Main::interfata = std::make_shared<engine::MovieClip>();
         for (const char* name : {"life", "stars"}) {

@@ -1,203 +1,504 @@
+// The truck: its rig as the layout art gives it, the control law, the upside-down recovery and
+// the wreck, on a real world with a flat ground and the real art.
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <vector>
+#include <map>
+#include <numbers>
 
 #include "TruckWorld.h"
 
 namespace {
 
-class Tune : public TruckWorld {};
+constexpr double kPi = std::numbers::pi;
 
-// Terrain: flat to x = 10, then a slope of `deg` up to the right for `len` metres, then flat.
-void slope(Tune& t, double deg, double len) {
-    const double a = deg * M_PI / 180;
-    const double x0 = 10, y0 = TruckWorld::kGroundTop;
-    const double cx = x0 + std::cos(a) * len / 2, cy = y0 - std::sin(a) * len / 2;
-    // box of half length len/2, thickness 0.5, centred below the surface line
-    t.addStatic("terrain", b2Vec2(float(cx + std::sin(a) * 0.5), float(cy + std::cos(a) * 0.5)), float(len / 2), 0.5f, false, -a);
-    const double xe = x0 + std::cos(a) * len, ye = y0 - std::sin(a) * len;
-    t.addStatic("terrain", b2Vec2(float(xe + 20), float(ye + 0.5)), 20, 0.5f);
-}
+struct Box {
+    b2Vec2 centre, half;
+};
 
-TEST_F(Tune, Numbers) {
-    for (int n = 0; n < 5; ++n) {
-        for (double deg : {0.0, 25.0, 30.0, 35.0}) {
-            TearDown(); SetUp();
-            if (deg > 0) slope(*this, deg, 14);
-            Bike& b = makeTruck(n, -15);
-            settle(10);
-            double mass = 0;
-            for (b2Body* x = world_->GetBodyList(); x; x = x->GetNext()) mass += x->GetMass();
-            double vmax = 0, pitchMin = 0, pitchMax = 0; int reach = -1;
-            double top = std::min(kTopSpeed[n], 47.12) * b.frontWheel->GetFixtureList()->GetShape()->m_radius;
-            double ybest = 1e9; bool flipped = false;
-            for (int i = 0; i < 150; ++i) {
-                frame(true);
-                double v = b.bodyB->GetLinearVelocity().Length();
-                vmax = std::max(vmax, v);
-                if (reach < 0 && deg == 0 && v > 0.9 * top) reach = i;
-                double p = b.bodyB->GetAngle() * 180 / M_PI;
-                pitchMin = std::min(pitchMin, p); pitchMax = std::max(pitchMax, p);
-                ybest = std::min(ybest, (double)b.bodyB->GetPosition().y);
-                if (std::fabs(p) > 120) flipped = true;
-            }
-            std::printf("truck %d slope %2.0f: mass %.1f top %.1f vmax %.1f reach90 %d pitch %.0f..%.0f x %.1f y %.1f lives %.0f%s\n",
-                n, deg, mass, top, vmax, reach, pitchMin, pitchMax, b.bodyB->GetPosition().x, ybest, b.life, flipped ? " FLIPPED" : "");
-        }
+Box boxOf(b2Fixture* f) {
+    auto* poly = static_cast<b2PolygonShape*>(f->GetShape());
+    b2Vec2 lo(1e9f, 1e9f), hi(-1e9f, -1e9f);
+    for (int32 i = 0; i < poly->m_count; ++i) {
+        lo = b2Min(lo, poly->m_vertices[i]);
+        hi = b2Max(hi, poly->m_vertices[i]);
     }
+    return {0.5f * (lo + hi), 0.5f * (hi - lo)};
 }
 
-TEST_F(Tune, Debug) {
-    int n = std::getenv("TRUCK") ? std::atoi(std::getenv("TRUCK")) : 3;
-    Bike& b = makeTruck(n, -15);
-    for (int i = 0; i < 60; ++i) {
-        frame(i >= 10);
-        std::printf("%d x %.2f y %.2f a %.1f v %.2f,%.2f w %.1f %.1f slide %.3f %.3f\n", i, b.bodyB->GetPosition().x, b.bodyB->GetPosition().y,
-            b.bodyB->GetAngle() * 57.3, b.bodyB->GetLinearVelocity().x, b.bodyB->GetLinearVelocity().y,
-            b.backWheel->GetAngularVelocity(), b.frontWheel->GetAngularVelocity(),
-            b.jointRoataSpate->GetJointTranslation(), b.jointRoataFata->GetJointTranslation());
+float radiusOf(b2Body* wheel) {
+    return wheel->GetFixtureList()->GetShape()->m_radius;
+}
+
+// Every body in the world that carries a clip, by the clip's name.
+std::map<std::string, std::vector<b2Body*>> bodiesByName(b2World& world) {
+    std::map<std::string, std::vector<b2Body*>> out;
+    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+        if (b->GetType() == b2_dynamicBody) out[TruckWorld::clipOf(b).name].push_back(b);
+    return out;
+}
+
+class Rig : public TruckWorld, public ::testing::WithParamInterface<int32_t> {
+  protected:
+    std::shared_ptr<engine::MovieClip> layout() const {
+        return library_->createAs<engine::MovieClip>("Motocicleta" + std::to_string(GetParam()));
     }
-}
-
-TEST_F(Tune, Sag) {
-    for (int n = 0; n < 5; ++n) {
-        TearDown(); SetUp();
-        Bike& b = makeTruck(n, -15);
-        double m = 0; for (b2Body* x = world_->GetBodyList(); x; x = x->GetNext()) if (x->GetType()==b2_dynamicBody) std::printf("[%s %.3f] ", clipOf(x).name.c_str(), x->GetMass());
-        std::printf("\n");
-        for (int i = 0; i < 300; ++i) {
-            frame();
-            if (i % 5 == 0 && i > 200) std::printf("truck %d frame %d slide %.3f %.3f y %.3f\n", n, i, b.jointRoataSpate->GetJointTranslation(), b.jointRoataFata->GetJointTranslation(), b.bodyB->GetPosition().y);
-        }
-        (void)m;
+    b2Vec2 point(const std::string& child) const {
+        auto c = layout()->getChildByName(child);
+        return b2Vec2(float(c->x / 30), float(c->y / 30));
     }
-}
-
-// A ground line through the points, as a chain of thin boxes named "terrain".
-void line(Tune& t, const std::vector<b2Vec2>& p) {
-    for (size_t i = 0; i + 1 < p.size(); ++i) {
-        b2Vec2 a = p[i], b = p[i + 1], d = b - a;
-        float len = d.Length();
-        float ang = std::atan2(d.y, d.x);
-        b2Vec2 n(-d.y / len, d.x / len);  // points down for a left-to-right line
-        if (n.y < 0) n = -n;
-        b2Vec2 c = 0.5f * (a + b) + 0.25f * n;
-        t.addStatic("terrain", c, len / 2 + 0.02f, 0.25f, false, ang);
+    void expectNear(b2Vec2 actual, b2Vec2 expected) const {
+        EXPECT_NEAR(actual.x, expected.x, 1e-4);
+        EXPECT_NEAR(actual.y, expected.y, 1e-4);
     }
+};
+
+TEST_P(Rig, BuildsTheBodiesTheLayoutArtAsksFor) {
+    const int32_t n = GetParam();
+    Bike& truck = makeTruck(n);
+    const std::string s = std::to_string(n);
+    auto named = bodiesByName(*world_);
+    EXPECT_EQ(named["Masina"], std::vector<b2Body*>{truck.bodyB});
+    EXPECT_EQ(named["Corp"], std::vector<b2Body*>{truck.bodyB3});
+    EXPECT_EQ(named["RoataF"], std::vector<b2Body*>{truck.frontWheel});
+    EXPECT_EQ(named["RoataB"], std::vector<b2Body*>{truck.backWheel});
+    EXPECT_EQ(named["null"].size(), 2u);
+    EXPECT_EQ(named["SuspensieFata" + s].size(), 1u);
+    EXPECT_EQ(named["SuspensieSpate" + s].size(), 1u);
+    EXPECT_EQ(named.size(), 7u);
+    // A weld, a bearing and a slider per wheel, the front arm's pin and slider, the back arm's
+    // two pins.
+    EXPECT_EQ(jointCount(), 9);
+
+    auto art = layout();
+    const b2Vec2 origin = truck.bodyB->GetPosition();
+    std::vector<Box> chassis;
+    for (b2Fixture* f = truck.bodyB->GetFixtureList(); f; f = f->GetNext())
+        chassis.push_back(boxOf(f));
+    ASSERT_EQ(chassis.size(), 2u);
+    if (chassis[0].centre.LengthSquared() > chassis[1].centre.LengthSquared())
+        std::swap(chassis[0], chassis[1]);
+    auto body = art->getChildByName("body"), body2 = art->getChildByName("body2");
+    expectNear(chassis[0].centre, b2Vec2(0, 0));
+    expectNear(chassis[0].half, b2Vec2(float(body->width() / 60), float(body->height() / 60)));
+    expectNear(chassis[1].centre, point("body2"));
+    expectNear(chassis[1].half, b2Vec2(float(body2->width() / 60), float(body2->height() / 60)));
+
+    auto body3 = art->getChildByName("body3");
+    expectNear(truck.bodyB3->GetPosition() - origin, point("body3"));
+    expectNear(boxOf(truck.bodyB3->GetFixtureList()).half,
+               b2Vec2(float(body3->width() / 60), float(body3->height() / 60)));
+
+    expectNear(truck.backWheel->GetPosition() - origin, point("wheel1"));
+    expectNear(truck.frontWheel->GetPosition() - origin, point("wheel2"));
+    auto wheelArt = library_->createAs<engine::MovieClip>("WheelFront");
+    wheelArt->gotoAndStop(n + 1);
+    const double radius = (wheelArt->width() - 0.5) / 60;
+    EXPECT_NEAR(radiusOf(truck.frontWheel), radius, 1e-5);
+    EXPECT_NEAR(radiusOf(truck.backWheel), radius, 1e-5);
 }
 
-// flat, ease up into `deg`, straight, ease back to level, flat top. Returns x of the top start.
-float hill(Tune& t, double deg, double straight, std::vector<b2Vec2>& p) {
-    b2Vec2 at(-40, TruckWorld::kGroundTop);
-    p.push_back(at);
-    at.x = 0; p.push_back(at);
-    auto turn = [&](double from, double to, double len) {
-        int k = 8;
-        for (int i = 1; i <= k; ++i) {
-            double a = (from + (to - from) * (i - 0.5) / k) * M_PI / 180;
-            at += b2Vec2(float(std::cos(a) * len / k), float(-std::sin(a) * len / k));
-            p.push_back(at);
-        }
+TEST_P(Rig, GivesEveryPartItsMaterialAndKeepsThePartsApart) {
+    Bike& truck = makeTruck(GetParam());
+    struct Material {
+        float density, friction, restitution, damping;
     };
-    turn(0, deg, 5);
-    at += b2Vec2(float(std::cos(deg * M_PI / 180) * straight), float(-std::sin(deg * M_PI / 180) * straight));
-    p.push_back(at);
-    turn(deg, 0, 5);
-    float top = at.x;
-    at.x += 60; p.push_back(at);
-    return top;
+    const std::vector<std::pair<b2Body*, Material>> parts = {
+        {truck.bodyB, {2, 1, 0.3f, 0}},
+        {truck.bodyB3, {1, 1, 0, 0}},
+        {truck.frontWheel, {2, 3, 0, 1}},
+        {truck.backWheel, {2, 3, 0, 1}},
+    };
+    for (auto& [body, m] : parts) {
+        EXPECT_EQ(body->GetAngularDamping(), m.damping) << clipOf(body).name;
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            EXPECT_EQ(f->GetDensity(), m.density) << clipOf(body).name;
+            EXPECT_EQ(f->GetFriction(), m.friction) << clipOf(body).name;
+            EXPECT_FLOAT_EQ(f->GetRestitution(), m.restitution) << clipOf(body).name;
+        }
+    }
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+        if (b->GetType() != b2_dynamicBody) continue;
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+            EXPECT_EQ(f->GetFilterData().groupIndex, -1) << clipOf(b).name;
+    }
 }
 
-TEST_F(Tune, Eval) {
-    for (int n = 0; n < 5; ++n) {
-        std::printf("truck %d:", n);
-        // flat launch
-        {
-            TearDown(); SetUp();
-            Bike& b = makeTruck(n, -15);
-            settle(10);
-            double pmin = 0, pmax = 0; int reach = -1;
-            double top = std::min(kTopSpeed[n], 47.12) * b.frontWheel->GetFixtureList()->GetShape()->m_radius;
-            for (int i = 0; i < 120; ++i) {
-                frame(true);
-                double p = b.bodyB->GetAngle() * 180 / M_PI;
-                pmin = std::min(pmin, p); pmax = std::max(pmax, p);
-                if (reach < 0 && b.bodyB->GetLinearVelocity().x > 0.9 * top) reach = i;
-            }
-            double mass = 0;
-            for (b2Body* x = world_->GetBodyList(); x; x = x->GetNext()) mass += x->GetMass();
-            std::printf(" m %.1f top %.1f reach %d pitch %.0f..%.0f |", mass, top, reach, pmin, pmax);
-        }
-        for (double deg : {25.0, 30.0, 35.0}) {
-            TearDown(); SetUp();
-            world_->DestroyBody(ground_);
-            std::vector<b2Vec2> p;
-            float topX = hill(*this, deg, 8, p);
-            line(*this, p);
-            Bike& b = makeTruck(n, -12);
-            settle(10);
-            double pmin = 0; int at = -1;
-            for (int i = 0; i < 300; ++i) {
-                frame(true);
-                pmin = std::min(pmin, (double)b.bodyB->GetAngle() * 180 / M_PI);
-                if (b.bodyB->GetPosition().x > topX + 3) { at = i; break; }
-                if (std::fabs(b.bodyB->GetAngle()) > 2) break;
-            }
-            std::printf(" %2.0f: %s %d p%.0f l%.0f", deg, at >= 0 ? "ok" : "FAIL", at, pmin, b.life);
-        }
-        std::printf(" |");
-        // a crest taken flat out, then drops from a level lip
-        for (double drop : {-1.0, 1.0, 2.5}) {
-            const bool kicker = drop < 0;
-            drop = std::fabs(drop);
-            TearDown(); SetUp();
-            world_->DestroyBody(ground_);
-            std::vector<b2Vec2> p;
-            b2Vec2 at(-40, kGroundTop);
-            p.push_back(at); at.x = 0; p.push_back(at);
-            if (kicker) {
-                auto turn = [&](double from, double to, double len) {
-                    for (int i = 1; i <= 8; ++i) {
-                        double a = (from + (to - from) * (i - 0.5) / 8) * M_PI / 180;
-                        at += b2Vec2(float(std::cos(a) * len / 8), float(-std::sin(a) * len / 8));
-                        p.push_back(at);
-                    }
-                };
-                turn(0, 20, 5);
-                at += b2Vec2(float(std::cos(0.349) * 3), float(-std::sin(0.349) * 3)); p.push_back(at);
-                turn(20, -20, 5);
-                at += b2Vec2(float(std::cos(0.349) * 4), float(std::sin(0.349) * 4)); p.push_back(at);
-                turn(-20, 0, 5);
-                at.x += 200; p.push_back(at);
-                line(*this, p);
-                at.x = 0;
-            } else {
-                line(*this, p);
-                std::vector<b2Vec2> q;
-                q.push_back(b2Vec2(at.x - 1, float(at.y + drop))); q.push_back(b2Vec2(at.x + 200, float(at.y + drop)));
-                line(*this, q);
-            }
-            Bike& b = makeTruck(n, -25);
-            settle(10);
-            double pmin = 0, pmax = 0; bool air = false; double landPitch = 0; int airFrames = 0;
-            for (int i = 0; i < 200; ++i) {
-                frame(true);
-                double pp = b.bodyB->GetAngle() * 180 / M_PI;
-                if (std::getenv("TRACE") && std::atoi(std::getenv("TRACE")) == n && std::fabs(drop - std::atof(std::getenv("DROP"))) < 0.01 && b.bodyB->GetPosition().x > at.x - 3)
-                    std::printf("\n   %d x %.2f y %.2f a %.1f v %.1f,%.1f w %.1f slides %.3f %.3f ", i, b.bodyB->GetPosition().x, b.bodyB->GetPosition().y, pp, b.bodyB->GetLinearVelocity().x, b.bodyB->GetLinearVelocity().y, b.bodyB->GetAngularVelocity(), b.jointRoataSpate->GetJointTranslation(), b.jointRoataFata->GetJointTranslation());
-                if (b.bodyB->GetPosition().x > at.x) { pmin = std::min(pmin, pp); pmax = std::max(pmax, pp); }
-                bool touching = false;
-                for (b2ContactEdge* e = b.frontWheel->GetContactList(); e; e = e->next) if (e->contact->IsTouching()) touching = true;
-                for (b2ContactEdge* e = b.backWheel->GetContactList(); e; e = e->next) if (e->contact->IsTouching()) touching = true;
-                if (b.bodyB->GetPosition().x > at.x && !touching) { air = true; ++airFrames; }
-                if (air && touching && landPitch == 0) landPitch = pp + 0.001;
-            }
-            std::printf(" %s%.1f: air %d land %.0f pitch %.0f..%.0f lives %.0f%s", kicker ? "crest" : "drop", drop, airFrames, landPitch, pmin, pmax, b.life,
-                        std::fabs(b.bodyB->GetAngle()) > 1.5 ? " FLIPPED" : "");
-        }
-        std::printf("\n");
+TEST_P(Rig, SlidesEachWheelOutwardsOnlyAndSwingsTheBackArmAtTheFrontJoint) {
+    Bike& truck = makeTruck(GetParam());
+    for (b2PrismaticJoint* slider : {truck.jointRoataFata, truck.jointRoataSpate}) {
+        ASSERT_TRUE(slider);
+        EXPECT_EQ(slider->GetBodyA(), truck.bodyB);
+        EXPECT_NEAR(slider->GetJointTranslation(), 0, 1e-5);
+        EXPECT_TRUE(slider->IsLimitEnabled());
+        EXPECT_EQ(slider->GetLowerLimit(), 0);
+        EXPECT_FLOAT_EQ(slider->GetUpperLimit(), 0.06f);
+        EXPECT_TRUE(slider->IsMotorEnabled());
+        EXPECT_EQ(slider->GetMaxMotorForce(), 2);
+        EXPECT_EQ(slider->GetMotorSpeed(), 1);
     }
+    // The slider's axis runs from its joint point towards its wheel.
+    const b2Vec2 down =
+        truck.frontWheel->GetPosition() - (truck.bodyB->GetPosition() + point("frontJoint"));
+    const b2Vec2 axis = truck.jointRoataFata->GetLocalAxisA();
+    EXPECT_NEAR(b2Cross(axis, down), 0, 1e-4);
+    EXPECT_GT(b2Dot(axis, down), 0);
+    EXPECT_EQ(truck.motor1->GetBodyA(), truck.backWheel);
+    EXPECT_EQ(truck.motor2->GetBodyA(), truck.frontWheel);
+    expectNear(truck.motor2->GetAnchorA(), truck.frontWheel->GetPosition());
+
+    const std::string s = std::to_string(GetParam());
+    b2Body* backArm = bodiesByName(*world_)["SuspensieSpate" + s].front();
+    int32_t pinsOnChassis = 0;
+    for (b2JointEdge* e = backArm->GetJointList(); e; e = e->next) {
+        if (e->other != truck.bodyB) continue;
+        ++pinsOnChassis;
+        EXPECT_EQ(e->joint->GetType(), e_revoluteJoint);
+        expectNear(e->joint->GetAnchorA(), truck.bodyB->GetPosition() + point("frontJoint"));
+    }
+    EXPECT_EQ(pinsOnChassis, 1);
+}
+
+TEST_P(Rig, SetsUpTheClipsTheDisplayAndTheRulesUse) {
+    const int32_t n = GetParam();
+    Bike::isOnBack = true;  // left over from the truck before
+    auto levelClip = container_->getChildAt(0);
+    Bike& truck = makeTruck(n);
+    EXPECT_FALSE(Bike::isOnBack);
+    EXPECT_EQ(truck.life, 10);
+    EXPECT_EQ(truck.speedEngine, 0);
+    EXPECT_DOUBLE_EQ(truck.acceleration, kTopSpeed[n] / 3);
+    auto& chassis = *truck.chassisClip();
+    EXPECT_EQ(chassis.prop("finished", -1), 0);
+    EXPECT_EQ(chassis.prop("nos", -1), 0);
+    EXPECT_EQ(chassis.prop("onback", -1), 15);
+    EXPECT_EQ(chassis.currentFrame(), 1);
+    ASSERT_TRUE(chassis.child<engine::MovieClip>("nosE"));
+    EXPECT_EQ(chassis.child<engine::MovieClip>("nosE")->currentFrame(), 1);
+    EXPECT_EQ(clipOf(truck.frontWheel).currentFrame(), n + 1);
+    EXPECT_EQ(clipOf(truck.backWheel).currentFrame(), n + 1);
+    EXPECT_EQ(clipOf(truck.bodyB3).parent(), nullptr);
+
+    const std::string s = std::to_string(n);
+    std::vector<std::string> moved;
+    for (b2Body* b : Main::dinamicObjects) moved.push_back(clipOf(b).name);
+    EXPECT_EQ(moved, (std::vector<std::string>{"SuspensieFata" + s, "SuspensieSpate" + s, "Masina",
+                                               "RoataB", "RoataF"}));
+    std::vector<std::string> drawn;
+    for (auto& c : container_->children()) drawn.push_back(c == levelClip ? "level" : c->name);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"Masina", "RoataF", "RoataB", "level",
+                                               "SuspensieFata" + s, "SuspensieSpate" + s}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Trucks, Rig, ::testing::Range(0, 5));
+
+// The art: five different trucks, the faster ones on bigger wheels, each with its flame and its
+// wrecked frame, and a cabin that is what touches the ground when the truck lies on its roof.
+TEST_F(TruckWorld, TheArtGivesFiveTrucksThatLandOnTheirCabin) {
+    auto wheels = library_->createAs<engine::MovieClip>("WheelFront");
+    auto back = library_->createAs<engine::MovieClip>("WheelBack");
+    ASSERT_EQ(wheels->totalFrames(), 5);
+    ASSERT_EQ(back->totalFrames(), 5);
+    double lastRadius = 0, lastWheelbase = 0;
+    for (int32_t n = 0; n < 5; ++n) {
+        SCOPED_TRACE("truck " + std::to_string(n));
+        wheels->gotoAndStop(n + 1);
+        const double radius = (wheels->width() - 0.5) / 60;
+        EXPECT_GT(radius, lastRadius);
+        lastRadius = radius;
+
+        auto layout = library_->createAs<engine::MovieClip>("Motocicleta" + std::to_string(n));
+        ASSERT_TRUE(layout);
+        for (const char* child :
+             {"body", "body2", "body3", "wheel1", "wheel2", "backJoint", "frontJoint"})
+            EXPECT_TRUE(layout->getChildByName(child)) << child;
+        auto top = [&](const char* c) {
+            auto o = layout->getChildByName(c);
+            return o->y - o->height() / 2;
+        };
+        EXPECT_LT(top("body3"), top("body"));
+        EXPECT_LT(top("body3"), top("body2"));
+        const double wheelbase =
+            (layout->getChildByName("wheel2")->x - layout->getChildByName("wheel1")->x) / 30;
+        EXPECT_GT(wheelbase, 1.8);
+        EXPECT_GE(wheelbase, lastWheelbase - 0.3);
+        lastWheelbase = wheelbase;
+
+        auto body = library_->createAs<engine::MovieClip>("CorpMotocicleta" + std::to_string(n));
+        ASSERT_TRUE(body);
+        EXPECT_EQ(body->totalFrames(), 2);
+        EXPECT_GT(body->width() / 30, 3.0);
+        EXPECT_LT(body->width() / 30, 5.5);
+        auto flame = body->child<engine::MovieClip>("nosE");
+        ASSERT_TRUE(flame);
+        EXPECT_EQ(flame->totalFrames(), 2);
+        EXPECT_EQ(flame->width(), 0) << "the flame is out on frame 1";
+        flame->gotoAndStop(2);
+        EXPECT_GT(flame->width(), 0);
+        for (const char* arm : {"SuspensieFata", "SuspensieSpate"})
+            EXPECT_TRUE(library_->has(arm + std::to_string(n))) << arm;
+    }
+}
+
+TEST_F(TruckWorld, ATruckWithoutItsArtSaysSoAndStillDrives) {
+    engine::Library empty;
+    engine::Library::setInstance(&empty);
+    testing::internal::CaptureStderr();
+    Bike& truck = makeTruck(2);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("truck: no art for 'Motocicleta2'"), std::string::npos) << said;
+    EXPECT_NE(said.find("'body3'"), std::string::npos) << said;
+    EXPECT_NE(said.find("WheelFront"), std::string::npos) << said;
+    EXPECT_EQ(jointCount(), 9);
+    for (int32_t i = 0; i < 60; ++i) frame(true);
+    EXPECT_TRUE(std::isfinite(truck.bodyB->GetPosition().x));
+    EXPECT_GT(radiusOf(truck.frontWheel), 0);
+    engine::Library::setInstance(library_.get());
+}
+
+// ---------------------------------------------------------------- the control law
+
+class ControlLaw : public TruckWorld {
+  protected:
+    void SetUp() override {
+        TruckWorld::SetUp();
+        truck_ = &makeTruck(0);
+        settle(5);
+    }
+    // One control step with no world step, so the spins read back are the commanded ones.
+    void keys(bool up, bool down, bool handbrake = false) {
+        truck_->getKeys(up, down, false, false, false, handbrake);
+    }
+    double front() const { return truck_->frontWheel->GetAngularVelocity(); }
+    double back() const { return truck_->backWheel->GetAngularVelocity(); }
+    engine::MovieClip& chassis() { return *truck_->chassisClip(); }
+    engine::MovieClip& flame() { return *chassis().child<engine::MovieClip>("nosE"); }
+    void at(int64_t ms) { engine::Clock::setVirtualTime(ms); }
+
+    Bike* truck_ = nullptr;
+};
+
+TEST_F(TruckWorld, ThreeAcceleratingStepsReachTheTopSpinOfEveryTruck) {
+    for (int32_t n = 0; n < 5; ++n) {
+        Bike truck(world_.get(), 30, container_);
+        Main::masina.reset();
+        truck.setProperties(b2Vec2(float(10 * n), 0), "", n, kTopSpeed[n], 2);
+        const double s = kTopSpeed[n];
+        const double expected[] = {s / 3, s / 3 + s / 3, s, s};
+        for (double e : expected) {
+            truck.getKeys(true, false, false, false, false, false);
+            EXPECT_EQ(truck.speedEngine, e) << "truck " << n;
+            EXPECT_FLOAT_EQ(truck.frontWheel->GetAngularVelocity(), float(e));
+            EXPECT_FLOAT_EQ(truck.backWheel->GetAngularVelocity(), float(e));
+        }
+    }
+}
+
+TEST_F(ControlLaw, BrakingStopsTheWheelsThenReversesAtHalfTheTopSpin) {
+    for (int i = 0; i < 3; ++i) keys(true, false);
+    keys(false, false);
+    EXPECT_EQ(truck_->speedEngine, 40) << "coasting keeps the command";
+    keys(false, true);
+    EXPECT_EQ(truck_->speedEngine, 0);
+    EXPECT_EQ(front(), 0);
+    const double expected[] = {-40.0 / 3, -40.0 / 3 * 2, -40, -40};
+    for (double e : expected) {
+        keys(false, true);
+        EXPECT_DOUBLE_EQ(truck_->speedEngine, e);
+        EXPECT_FLOAT_EQ(front(), float(e / 2));
+        EXPECT_FLOAT_EQ(back(), float(e / 2));
+    }
+    chassis().setProp("nos", 20);
+    keys(true, false);
+    EXPECT_EQ(truck_->speedEngine, 0) << "the accelerator first ends the reverse";
+    EXPECT_EQ(front(), 20) << "and the wheels turn with the boost alone";
+}
+
+TEST_F(ControlLaw, BothPedalsAndTheHandbrakeLetTheAcceleratorSpeakLast) {
+    keys(true, true);
+    EXPECT_EQ(truck_->speedEngine, 0) << "the brake pulls to -a, the accelerator back to 0";
+    EXPECT_EQ(front(), 0);
+    keys(true, false);
+    keys(true, true);
+    EXPECT_FLOAT_EQ(front(), float(40.0 / 3))
+        << "the brake stops the command, the accelerator adds a";
+
+    truck_->frontWheel->SetAngularVelocity(7);
+    truck_->backWheel->SetAngularVelocity(7);
+    keys(false, false, true);
+    EXPECT_EQ(front(), 0);
+    EXPECT_EQ(back(), 0);
+    keys(false, true, true);
+    keys(false, true, true);
+    EXPECT_LT(front(), 0) << "the brake still reverses with the handbrake held";
+}
+
+TEST_F(ControlLaw, TheBoostBurnsDownOncePerThirtyMillisecondsWhetherUsedOrNot) {
+    at(1000);
+    chassis().setProp("nos", 34);
+    flame().gotoAndStop(2);
+    keys(false, false);
+    EXPECT_EQ(chassis().prop("nos"), 33);
+    keys(false, false);
+    EXPECT_EQ(chassis().prop("nos"), 33) << "same millisecond: no second decrement";
+    at(1029);
+    keys(false, false);
+    EXPECT_EQ(chassis().prop("nos"), 33);
+    int64_t t = 1030;
+    for (double left = 32; left >= 25; --left, t += 33) {
+        at(t);
+        keys(false, false);
+        EXPECT_EQ(chassis().prop("nos"), left);
+        EXPECT_EQ(flame().currentFrame(), 2) << "still burning at " << left;
+    }
+    at(t);
+    keys(true, false);
+    EXPECT_EQ(chassis().prop("nos"), 24);
+    EXPECT_EQ(flame().currentFrame(), 1) << "out below 25";
+    EXPECT_FLOAT_EQ(front(), float(40.0 / 3 + 25))
+        << "the spin takes the boost read before the decrement";
+}
+
+TEST_F(ControlLaw, AFrozenGameMovesNothingAndStampsNothing) {
+    for (auto* flag : {&Main::pauzaOn, &Main::exitScreenPop, &Main::bigAdContainerOn}) {
+        *flag = true;
+        at(5000);
+        chassis().setProp("nos", 20);
+        truck_->frontWheel->SetAngularVelocity(3);
+        keys(true, false);
+        EXPECT_EQ(truck_->speedEngine, 0);
+        EXPECT_EQ(front(), 3);
+        EXPECT_EQ(chassis().prop("nos"), 20);
+        *flag = false;
+    }
+    keys(false, false);
+    EXPECT_EQ(chassis().prop("nos"), 19) << "the first step after the freeze decrements at once";
+}
+
+TEST_F(ControlLaw, TiltTorquesTurnTheTruckAndCancelOut) {
+    // Each case from the same fresh truck, lifted clear of the ground: the runs repeat exactly.
+    const auto spinAfter = [&](bool left, bool right) {
+        TearDown();
+        SetUp();
+        shiftTruck(b2Vec2(0, -50));
+        frame(false, false, left, right);
+        return truck_->bodyB->GetAngularVelocity();
+    };
+    const double none = spinAfter(false, false);
+    EXPECT_GT(spinAfter(false, true) - none, 0.005) << "right: clockwise";
+    EXPECT_LT(spinAfter(true, false) - none, -0.005) << "left: counter-clockwise";
+    EXPECT_NEAR(spinAfter(true, true), none, 1e-5);
+}
+
+TEST_F(ControlLaw, AfterFifteenStepsOnItsRoofTheTruckIsThrownUp) {
+    Bike::isOnBack = true;
+    for (int32_t i = 1; i <= 14; ++i) {
+        at(10000 + 40 * i);
+        keys(false, false);
+        EXPECT_EQ(chassis().prop("onback"), 15 - i);
+    }
+    EXPECT_GT(truck_->bodyB->GetLinearVelocity().y, -1);
+    at(10000 + 40 * 15);
+    keys(false, false);
+    EXPECT_EQ(chassis().prop("onback"), 0);
+    EXPECT_FLOAT_EQ(truck_->bodyB->GetLinearVelocity().x, 2);
+    EXPECT_FLOAT_EQ(truck_->bodyB->GetLinearVelocity().y, -20);
+    truck_->bodyB->SetLinearVelocity(b2Vec2(0, 0));
+    at(10000 + 40 * 16);
+    keys(false, false);
+    EXPECT_EQ(chassis().prop("onback"), 0) << "no second kick while still on the roof";
+    EXPECT_EQ(truck_->bodyB->GetLinearVelocity().y, 0);
+
+    Bike::isOnBack = false;
+    keys(false, false);
+    EXPECT_EQ(chassis().prop("onback"), 15);
+}
+
+TEST_F(ControlLaw, FourteenStepsOnTheRoofAndOffAgainGiveNoKick) {
+    Bike::isOnBack = true;
+    for (int32_t i = 1; i <= 14; ++i) {
+        at(10000 + 40 * i);
+        keys(false, false);
+    }
+    Bike::isOnBack = false;
+    keys(false, false);
+    EXPECT_EQ(chassis().prop("onback"), 15);
+    EXPECT_GT(truck_->bodyB->GetLinearVelocity().y, -1);
+}
+
+TEST(BikeAngles, RotationWrapsIntoMinusHalfTurnToHalfTurn) {
+    const std::vector<std::pair<double, double>> cases = {
+        {kPi, -180},       {-kPi, -180}, {3 * kPi / 2, -90},    {-3 * kPi / 2, 90},
+        {5 * kPi / 2, 90}, {2 * kPi, 0}, {0.5, 0.5 * Bike::deg}};
+    for (auto [angle, degrees] : cases) EXPECT_NEAR(Bike::Rotation(angle), degrees, 1e-9) << angle;
+    EXPECT_EQ(Bike::getDegrees(-0.001), -1);
+    EXPECT_EQ(Bike::getDegrees(kPi / 4), 45);
+}
+
+TEST_F(ControlLaw, AFlipThroughUpsideDownIsPraisedOnceTheDetectorHasRested) {
+    truck_->previousRot = 170;
+    truck_->time = 39;
+    turnTruck(-170 * kPi / 180);
+    keys(false, false);
+    EXPECT_TRUE(std::isnan(Main::at)) << "no trick noticed before 40 steps";
+    EXPECT_EQ(truck_->time, 40);
+
+    truck_->previousRot = 170;
+    keys(false, false);
+    ASSERT_FALSE(std::isnan(Main::at));
+    EXPECT_GE(Main::at, 0);
+    EXPECT_LE(Main::at, 7);
+    EXPECT_EQ(truck_->time, 1);
+}
+
+// ---------------------------------------------------------------- the wreck
+
+TEST_F(ControlLaw, TheWreckTakesTheWheelBearingsOffOnceWithItsSound) {
+    const int32_t joints = jointCount();
+    truck_->detachBiker();
+    EXPECT_TRUE(truck_->isDead);
+    EXPECT_EQ(jointCount(), joints - 2);
+    EXPECT_EQ(truck_->motor1, nullptr);
+    EXPECT_EQ(truck_->motor2, nullptr);
+    EXPECT_EQ(chassis().currentFrame(), 2);
+    EXPECT_EQ(flame().currentFrame(), 1);
+    EXPECT_EQ(playing("Explosion"), 1);
+
+    truck_->detachBiker();
+    truck_->detachBikerC();
+    EXPECT_EQ(jointCount(), joints - 2);
+    EXPECT_EQ(playing("Explosion"), 1);
+    EXPECT_EQ(playing("Saw"), 0);
+
+    settle(30);  // the wheels hang on their arms now, and nothing breaks
+    EXPECT_TRUE(std::isfinite(truck_->frontWheel->GetPosition().y));
+}
+
+TEST_F(ControlLaw, TheHazardWreckPlaysTheSawAndSilenceKeepsTheWreck) {
+    truck_->detachBikerC();
+    EXPECT_EQ(playing("Saw"), 1);
+    EXPECT_EQ(playing("Explosion"), 0);
+
+    TearDown();
+    SetUp();
+    Main::soundOn = false;
+    truck_->detachBiker();
+    EXPECT_TRUE(truck_->isDead);
+    EXPECT_EQ(chassis().currentFrame(), 2);
+    EXPECT_EQ(playing("Explosion"), 0);
+}
+
+TEST_F(ControlLaw, ABearingRemovalAskedForDuringAStepWaitsForTheStepToEnd) {
+    const int32_t joints = jointCount();
+    // The hazard is met inside the world step, where Box2D refuses to remove joints.
+    addStatic("butoi", truck_->frontWheel->GetPosition() + b2Vec2(0.2f, 0), 0.3f, 0.3f);
+    world_->Step(1.0f / 30, 6, 2);
+    EXPECT_TRUE(truck_->isDead);
+    EXPECT_TRUE(truck_->hasPendingJoints());
+    EXPECT_EQ(jointCount(), joints);
+    truck_->afterStep();
+    EXPECT_FALSE(truck_->hasPendingJoints());
+    EXPECT_EQ(jointCount(), joints - 2);
+    truck_->afterStep();
+    EXPECT_EQ(jointCount(), joints - 2);
 }
 
 }  // namespace

@@ -164,8 +164,8 @@ bool PickupPlacer::nearWall(double left, double right, double top, double bottom
             const Point b = piece.points[i];
             const bool steep = a.x == b.x || std::abs(b.y - a.y) * 5 > std::abs(b.x - a.x) * 6;
             if (!steep) continue;
-            const auto [x0, x1] = std::minmax(a.xm(), b.xm());
-            const auto [y0, y1] = std::minmax(a.ym(), b.ym());
+            const double x0 = std::min(a.xm(), b.xm()), x1 = std::max(a.xm(), b.xm());
+            const double y0 = std::min(a.ym(), b.ym()), y1 = std::max(a.ym(), b.ym());
             if (x1 >= left - 0.5 && x0 <= right + 0.5 && y1 >= top - 0.5 && y0 <= bottom + 0.5) {
                 return true;
             }

@@ -1,0 +1,82 @@
+// The cost of the game's frames: the title (the baseline), a running level frame with and
+// without drawing at 1280 x 720, and a whole 90-second level run headless.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "code/Main.h"
+#include "engine/app/App.h"
+#include "promo/BigAdContainerHolder_133.h"
+#include "support/GameHarness.h"
+
+namespace {
+
+constexpr int32_t kW = 1280, kH = 720;
+
+void startLevel(GameHarness& game, double level) {
+    game.toTitle();
+    if (auto panel = Main::bigAdContainer->child<BigAdContainerHolder_133>("container"))
+        panel->isOnline = true;
+    game.app().run([&] { game.main().playGame(level); });
+    Main::isUp = true;  // the accelerator held, as a player would
+}
+
+void BM_TitleFrame(benchmark::State& state) {
+    GameHarness game;
+    game.toTitle();
+    std::vector<uint32_t> pixels(size_t(kW) * kH);
+    for (auto _ : state) {
+        game.app().tick();
+        game.app().render(pixels.data(), kW, kH, kW * 4);
+    }
+}
+BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMillisecond);
+
+void BM_RunningFrame(benchmark::State& state) {
+    GameHarness game;
+    startLevel(game, 1);
+    std::vector<uint32_t> pixels(size_t(kW) * kH);
+    game.frames(60);
+    int64_t n = 0;
+    for (auto _ : state) {
+        if (++n % 600 == 0) {  // keep the truck on the level
+            state.PauseTiming();
+            startLevel(game, 1);
+            game.frames(60);
+            state.ResumeTiming();
+        }
+        game.app().tick();
+        game.app().render(pixels.data(), kW, kH, kW * 4);
+    }
+}
+BENCHMARK(BM_RunningFrame)->Unit(benchmark::kMillisecond);
+
+void BM_RunningUpdate(benchmark::State& state) {
+    GameHarness game;
+    startLevel(game, 1);
+    int64_t n = 0;
+    for (auto _ : state) {
+        if (++n % 600 == 0) {
+            state.PauseTiming();
+            startLevel(game, 1);
+            state.ResumeTiming();
+        }
+        game.app().tick();
+    }
+}
+BENCHMARK(BM_RunningUpdate)->Unit(benchmark::kMicrosecond);
+
+void BM_WholeLevelRun(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameHarness game;
+        startLevel(game, double(state.range(0)));
+        state.ResumeTiming();
+        game.frames(2700);  // 90 seconds at 30 frames a second
+    }
+}
+BENCHMARK(BM_WholeLevelRun)->Arg(1)->Arg(9)->Arg(18)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

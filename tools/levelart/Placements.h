@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/levelart/SpotFinder.h"
+#include "tools/levelart/Terrain.h"
+#include "tools/levelart/Theme.h"
+
+namespace levelart {
+
+// The placeholder children the level set-up reads: the truck's start point, a checkpoint, loose
+// props and hanging saw blades. Each stands centred on its position, in metres of the level
+// frame; the set-up takes x / 30 and y / 30 of the child, so the symbols are drawn centred.
+class Placements {
+  public:
+    struct Placeholder {
+        std::string name;    // instance name: carPosition1, checkPointPoz, poz..., circular
+        std::string symbol;  // what it shows ("" for the start marker)
+        double x, y;         // centre, metres
+        double width, height;
+    };
+
+    Placements(int32_t level, const Terrain& terrain, const SpotFinder& spots,
+               const Theme& theme);
+
+    const std::vector<Placeholder>& all() const { return all_; }
+    // x of every placeholder, for the scenery to keep clear of.
+    std::vector<double> xs() const;
+
+    // Where things go, in metres.
+    static constexpr double kStartX = 3.6;
+    static constexpr double kStartAbove = 1.0;  // chassis centre over the top face
+    static constexpr double kBladeWidth = 60;   // units: a blade of radius 1 m
+    static constexpr double kBladeClear = 4.0;  // blade bottom over the ground right under it
+    static constexpr double kBladeClearWide = 3.0;  // ... and over the ground 8 m around
+    static constexpr double kBladePickupReach = 8;  // pick-ups this near a blade ...
+    static constexpr double kBladeOverPickup = 2.5;  // ... float this far below its bottom
+
+  private:
+    void placeStart();
+    void placeCheckpoint();
+    void placeProps();
+    void placeBlades();
+    // The nearest x to `target` within [lo, hi] (searched outwards in 0.5 m steps) that `ok`
+    // accepts and that keeps `spacing` from every placeholder so far.
+    template <class Ok>
+    std::optional<double> search(double target, double lo, double hi, double spacing, Ok ok) const;
+    double courseStart() const;
+    double courseEnd() const;
+
+    int32_t level_;
+    const Terrain& terrain_;
+    const SpotFinder& spots_;
+    const Theme& theme_;
+    std::vector<Placeholder> all_;
+};
+
+}  // namespace levelart

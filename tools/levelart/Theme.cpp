@@ -1,0 +1,76 @@
+#include "tools/levelart/Theme.h"
+
+#include <array>
+
+namespace levelart {
+
+namespace {
+
+const Theme kMeadow{
+    "meadow",
+    "#5cc24a", "#3d9a35",
+    "#c8783c", "#6e3b1c",
+    "#9a9aa6", "#5f5f6e",
+    "#4a2a14",
+    "#24140b",
+    "#a45f2f",
+    "#1f1d36",
+    true,
+    {{"TreeRound", 58, 2.0, 2.7}, {"Bush", 40, 1.6, 2.1}, {"Flowers", 30, 1.5, 1.8}},
+    {{"hayBale", 'B', "03", 36, 24}, {"crate", 'B', "03", 24, 24}, {"tyre", 'C', "03", 26, 26}},
+};
+
+const Theme kDesert{
+    "desert",
+    "#f6dc8f", "#d8a64c",
+    "#e3a857", "#9a4f24",
+    "#c98a52", "#8a5430",
+    "#6b3818",
+    "#2e1809",
+    "#c47f45",
+    "#1f1d36",
+    false,
+    {{"Cactus", 38, 1.9, 2.6}, {"RockSand", 50, 1.4, 2.2}, {"DeadBush", 32, 1.6, 2.0}},
+    {{"tumbleweed", 'C', "01", 28, 28}, {"crate", 'B', "03", 24, 24}, {"tyre", 'C', "03", 26, 26}},
+};
+
+const Theme kSnow{
+    "snow",
+    "#ffffff", "#bcd9ee",
+    "#8f9bb3", "#474f63",
+    "#7b879e", "#4a5266",
+    "#39404f",
+    "#161a24",
+    "#6f7a91",
+    "#1f1d36",
+    false,
+    {{"PineSnow", 50, 2.2, 3.0}, {"RockSnow", 50, 1.4, 2.2}, {"Snowman", 46, 1.5, 1.7}},
+    {{"snowball", 'C', "02", 26, 26}, {"crate", 'B', "03", 24, 24}},
+};
+
+const Theme kNight{
+    "night",
+    "#3fa866", "#25704a",
+    "#5b4670", "#241b37",
+    "#4b3f5e", "#2b2340",
+    "#1d1629",
+    "#0c0913",
+    "#6e5a88",
+    "#120f20",
+    true,
+    {{"TreeNight", 50, 2.0, 2.7}, {"Lamp", 20, 1.7, 1.9}, {"Mushrooms", 44, 1.4, 1.8}},
+    {{"crate", 'B', "03", 24, 24}, {"tyre", 'C', "03", 26, 26}},
+};
+
+// Four looks in turn, so neighbouring levels differ.
+constexpr std::array<int32_t, 18> kThemeOfLevel{0, 0, 1, 2, 0, 1, 3, 2, 1, 0, 3, 2, 1, 0, 3, 2, 1, 3};
+
+}  // namespace
+
+const Theme& Theme::forLevel(int32_t level) {
+    static const std::array<const Theme*, 4> themes{&kMeadow, &kDesert, &kSnow, &kNight};
+    const size_t i = level >= 1 && level <= 18 ? static_cast<size_t>(level - 1) : 0;
+    return *themes[static_cast<size_t>(kThemeOfLevel[i])];
+}
+
+}  // namespace levelart
