@@ -23,8 +23,7 @@ constexpr double kUnderShade = 0.08;   // the shaded underside of a shelf
 constexpr std::array<std::pair<double, double>, 2> kStrata{{{1.2, 1.55}, {2.7, 2.9}}};
 constexpr double kOutline = 2.2;       // units
 constexpr double kPillarReach = 8;     // how far the end pillars reach outwards, metres
-constexpr double kWallBack = 0.3;      // a hanging wall's face reaches this far under its lip
-constexpr double kSameEnd = 0.01;      // a wall hangs from a plank whose end is this close
+constexpr double kWallHalf = 0.12;     // a hanging wall is drawn this thick either side
 
 double lerp(double a, double b, double t) { return a + (b - a) * t; }
 
@@ -102,13 +101,13 @@ Json GroundArt::behind() const {
 
 Json GroundArt::ground() const {
     Json items = Json::array();
+    for (auto& item : hangingWalls()) items.push_back(item);
     items.push_back(pillars());
     items.push_back(fill());
     for (auto& item : pebbles()) items.push_back(item);
     for (auto& item : bands()) items.push_back(item);
     for (auto& item : tufts()) items.push_back(item);
     items.push_back(outline());
-    for (auto& item : hangingWalls()) items.push_back(item);
     return items;
 }
 
@@ -206,37 +205,31 @@ Json GroundArt::outline() const {
     return strokeItem(path, kOutline, theme_.outline);
 }
 
-// A wall hanging from a lip into air gets a face of its own, reaching back under the lip; walls
-// buried in the earth are not drawn.
+// A wall hanging from a lip into air is drawn as the plank it is, under the ground, so the lip
+// covers its top and the rest shows below or beside it; walls buried in the earth are not drawn.
 Json GroundArt::hangingWalls() const {
-    PathBuilder face, edge;
+    PathBuilder planks;
     for (const Segment& w : terrain_.walls()) {
         const Vec mid{(w.a.x + w.b.x) / 2, (w.a.y + w.b.y) / 2};
         if (layers_.solidAt(mid.x - 0.12, mid.y) && layers_.solidAt(mid.x + 0.12, mid.y)) continue;
-        const Vec top = w.top();
-        const Vec bottom = w.bottom();
-        const Segment* lip = nullptr;
-        for (const Segment& g : terrain_.ground()) {
-            for (Vec end : {g.a, g.b}) {
-                if (std::hypot(end.x - top.x, end.y - top.y) < kSameEnd) lip = &g;
-            }
-        }
-        if (!lip) continue;
-        const Vec far = std::fabs(lip->a.x - top.x) > std::fabs(lip->b.x - top.x) ? lip->a : lip->b;
-        const double side = far.x > top.x ? 1 : -1;
-        const double backX = top.x + side * kWallBack;
-        const double backY = lip->yAt(backX);
-        face.polygon({toUnits(top), toUnits(bottom),
-                      toUnits({backX, backY + TerrainLayers::kShelfThickness}),
-                      toUnits({backX, backY})});
-        edge.polyline({toUnits(top), toUnits(bottom),
-                       toUnits({backX, backY + TerrainLayers::kShelfThickness})});
+        const double length = std::hypot(w.b.x - w.a.x, w.b.y - w.a.y);
+        const double nx = -(w.b.y - w.a.y) / length * kWallHalf;
+        const double ny = (w.b.x - w.a.x) / length * kWallHalf;
+        std::vector<Vec> quad{{w.a.x + nx, w.a.y + ny}, {w.b.x + nx, w.b.y + ny},
+                              {w.b.x - nx, w.b.y - ny}, {w.a.x - nx, w.a.y - ny}};
+        // Both windings the same way round, so neighbouring planks never cancel out.
+        const double turn = (quad[1].x - quad[0].x) * (quad[2].y - quad[1].y) -
+                            (quad[1].y - quad[0].y) * (quad[2].x - quad[1].x);
+        if (turn < 0) std::reverse(quad.begin(), quad.end());
+        for (Vec& v : quad) v = {v.x * kScale, v.y * kScale};  // the plank itself, not its face
+        planks.polygon(quad);
     }
     Json items = Json::array();
-    if (face.empty()) return items;
-    const double top = terrain_.highestY();
-    items.push_back(shapeItem(face, linearFill(top, top + 11, theme_.earthTop, theme_.earthDeep)));
-    items.push_back(strokeItem(edge, kOutline, theme_.outline));
+    if (planks.empty()) return items;
+    Json item = shapeItem(planks, linearFill(terrain_.highestY(), terrain_.lowestY(), theme_.rock,
+                                             theme_.rockDeep));
+    item["stroke"] = Json::array({kOutline, theme_.outline});
+    items.push_back(item);
     return items;
 }
 

@@ -1,0 +1,101 @@
+// The headless runner: scripts, their errors, the dump and the screenshot.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "app/HeadlessRunner.h"
+#include "app/Script.h"
+#include "support/GameHarness.h"
+
+namespace {
+
+struct BadLine {
+    const char* text;
+    const char* reason;
+};
+
+TEST(Script, RefusesLinesItCannotCarryOut) {
+    const BadLine cases[] = {
+        {"x click a", "not a frame number"},   {"-3 quit", "not a frame number"},
+        {"5 fly away", "unknown verb"},        {"5 key down jump", "bad argument"},
+        {"5 key sideways up", "bad argument"}, {"5 touch begin 1 2", "takes"},
+        {"5 focus maybe", "bad argument"},     {"5 swipe +2", "bad argument"},
+    };
+    for (const auto& c : cases) {
+        Script s;
+        std::string error;
+        EXPECT_FALSE(s.parse(c.text, error)) << c.text;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << ": " << error;
+        EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+    }
+}
+
+TEST(Script, ReadsCommentsAndOrdersLinesByFrame) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(s.parse("# a comment\n\n20 quit\n3 key down up  # hold it\n3 tap 10 20\n", error)) << error;
+    ASSERT_EQ(s.lines().size(), 3u);
+    EXPECT_EQ(s.lines()[0].verb, "key");
+    EXPECT_EQ(s.lines()[1].verb, "tap");
+    EXPECT_EQ(s.lastFrame(), 20);
+}
+
+class Runner : public ::testing::Test {
+protected:
+    int run(const std::string& text, int64_t frames = -1) {
+        Script s;
+        std::string error;
+        EXPECT_TRUE(s.parse(text, error)) << error;
+        HeadlessRunner runner(game_.app(), game_.main());
+        return runner.run(s, frames, dump_.string(), "");
+    }
+    nlohmann::json dump() {
+        std::ifstream in(dump_);
+        return nlohmann::json::parse(in);
+    }
+    GameHarness game_;
+    std::filesystem::path dump_ = game_.storeDir() / "dump.json";
+};
+
+TEST_F(Runner, AClickOnNothingStopsTheRunWithAnError) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run("130 click root.TitleScreen.nothing\n"), 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("root.TitleScreen.nothing"), std::string::npos) << err;
+}
+
+TEST_F(Runner, TheDumpShowsTheGameAfterAClickThroughTheTitle) {
+    ASSERT_EQ(run("130 click root.TitleScreen.moreg\n140 quit\n"), 0);
+    auto d = dump();
+    EXPECT_EQ(d["frame"], 140);
+    EXPECT_EQ(d["clock_ms"], 139 * 1000 / 30) << "the clock of the last frame run";
+    EXPECT_EQ(d["main_children"], nlohmann::json::array({"TitleScreen"}));
+    EXPECT_EQ(d["stage_children"], nlohmann::json::array({"root", "mobileBigAd"}));
+    EXPECT_EQ(d["state"]["currentLevel"], 1);
+    EXPECT_EQ(d["state"]["soundOn"], true);
+    EXPECT_EQ(d["state"]["isOnline"], false);
+    EXPECT_EQ(d["opened"][0], "market://search?q=pub:VellamuntGames");
+    EXPECT_EQ(d["channels"][0]["symbol"], "Menu");
+    EXPECT_NE(d["requests"][0].get<std::string>().find("/reclm/mobilegames.xml?"), std::string::npos);
+    EXPECT_TRUE(d["truck"].is_null());
+}
+
+TEST_F(Runner, PlayAndKeysDriveALevelAndTheDumpShowsTheTruck) {
+    ASSERT_EQ(run("125 play 1\n130 key down up\n200 quit\n"), 0);
+    auto d = dump();
+    EXPECT_EQ(d["main_children"][2], "levelContainer");
+    EXPECT_EQ(d["hud"]["level"], "Level: 1");
+    EXPECT_EQ(d["truck"]["life"], 10);
+    EXPECT_GT(d["truck"]["x"].get<double>(), 4.0) << "the truck drove on";
+    EXPECT_EQ(d["state"]["isUp"], true);
+}
+
+TEST_F(Runner, FocusLossAndNetworkChangeReachTheGame) {
+    ASSERT_EQ(run("130 network change\n131 quit\n"), 0);
+    auto d = dump();
+    EXPECT_EQ(d["requests"].size(), 2u);
+}
+
+}  // namespace
