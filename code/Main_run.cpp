@@ -289,8 +289,7 @@ bool Main::runEndBranches() {
             resetLevel();
             initiateGame(currentLevel);
             ++dieTime;
-            // A refused restart leaves no run: nothing more to step this frame.
-            if (!masina || !_world || dinamicObjects.empty()) ended = true;
+            // A restart refused by the no-internet gate leaves no run to step this frame.
             if (!hasListener(engine::EventType::ENTER_FRAME, "Update")) ended = true;
         }
     }

@@ -139,6 +139,19 @@ TEST_F(LevelRun, AWreckRestartsTheLevelThirtyRunningFramesLater) {
     EXPECT_EQ(game_.main().gameTime, 90000) << "the full time again";
 }
 
+TEST_F(LevelRun, AWreckRestartRefusedByTheGateShowsTheNoInternetScreen) {
+    online(true);
+    play(6);
+    game_.frames(2);
+    online(false);  // a network change during the run
+    Main::fall = true;
+    game_.frames(30);
+    EXPECT_EQ(mainChildren(), std::vector<std::string>{"NoInternetScreen"});
+    EXPECT_FALSE(running());
+    EXPECT_EQ(Main::dieTime, 1);
+    game_.frames(5);  // nothing of the old run is stepped any more
+}
+
 TEST_F(LevelRun, ATimeOutEndsTheRunAsLostAndLeavesItsDrawing) {
     play(1);
     game_.frames(2);

@@ -216,9 +216,9 @@ TEST_F(LevelArt, SawBladesHangWellAboveTheRoad) {
 }
 
 TEST_F(LevelArt, TheSymbolsTheLevelsNeedExist) {
-    for (const char* name : {"finish", "Circ1", "checkPoint", "star", "boxTopL", "boxTopLSmall",
-                             "boxTile1", "boxTile2", "boxTile3", "boxTile4", "boxDownL",
-                             "boxDownLSmall"}) {
+    for (const char* name :
+         {"finish", "Circ1", "checkPoint", "star", "boxTopL", "boxTopLSmall", "boxTile1",
+          "boxTile2", "boxTile3", "boxTile4", "boxDownL", "boxDownLSmall"}) {
         EXPECT_TRUE(library_->has(name)) << name;
     }
     EXPECT_GE(library_->info("Circ1")->totalFrames, 2);
@@ -266,7 +266,8 @@ class GroundPixels {
         const uint32_t onBlack = middle();
         backdrop_->visible = true;
         const uint32_t onWhite = middle();
-        const int32_t through = static_cast<int32_t>(onWhite & 0xff) - static_cast<int32_t>(onBlack & 0xff);
+        const int32_t through =
+            static_cast<int32_t>(onWhite & 0xff) - static_cast<int32_t>(onBlack & 0xff);
         return 255 - through;
     }
 
@@ -299,10 +300,10 @@ TEST_F(LevelArt, TheGroundIsDrawnOnThePlanks) {
             if (g.cover(x) != 1 || g.cover(x - 0.4) != 1 || g.cover(x + 0.4) != 1) continue;
             const double top = g.topAt(x);
             if (std::fabs(g.topAt(x + 0.3) - g.topAt(x - 0.3)) > 0.2) continue;
-            EXPECT_LT(pixels.alphaAt(x, top - 0.3), 40) << "ground above the road at " << x
-                                                        << " m in Level" << n;
-            EXPECT_EQ(pixels.alphaAt(x, top + 0.3), 255) << "no ground under the road at " << x
-                                                         << " m in Level" << n;
+            EXPECT_LT(pixels.alphaAt(x, top - 0.3), 40)
+                << "ground above the road at " << x << " m in Level" << n;
+            EXPECT_EQ(pixels.alphaAt(x, top + 0.3), 255)
+                << "no ground under the road at " << x << " m in Level" << n;
             ++checked;
         }
         EXPECT_GE(checked, 5) << "Level" << n;

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <cmath>
-#include <iostream>
+#include <utility>
 
 #include "tools/levelart/EdgeChainer.h"
 #include "tools/levelart/Rng.h"
@@ -16,16 +15,18 @@ namespace {
 using Strip = TerrainLayers::Strip;
 using Span = TerrainLayers::Span;
 
-constexpr double kLipBand = 0.23;      // the bright surface band, metres
-constexpr double kLipShade = 0.1;      // the darker line under it
-constexpr double kUnderShade = 0.08;   // the shaded underside of a shelf
+constexpr double kLipBand = 0.23;     // the bright surface band, metres
+constexpr double kLipShade = 0.1;     // the darker line under it
+constexpr double kUnderShade = 0.08;  // the shaded underside of a shelf
 // Darker layers in the earth that follow the surface, metres under it.
 constexpr std::array<std::pair<double, double>, 2> kStrata{{{1.2, 1.55}, {2.7, 2.9}}};
-constexpr double kOutline = 2.2;       // units
-constexpr double kPillarReach = 8;     // how far the end pillars reach outwards, metres
-constexpr double kWallHalf = 0.12;     // a hanging wall is drawn this thick either side
+constexpr double kOutline = 2.2;    // units
+constexpr double kPillarReach = 8;  // how far the end pillars reach outwards, metres
+constexpr double kWallHalf = 0.12;  // a hanging wall is drawn this thick either side
 
-double lerp(double a, double b, double t) { return a + (b - a) * t; }
+double lerp(double a, double b, double t) {
+    return a + (b - a) * t;
+}
 
 Json shapeItem(const PathBuilder& path, const Json& fill) {
     Json item;
@@ -148,8 +149,8 @@ Json GroundArt::bands() const {
                 for (auto [from, to] : kStrata) strata.polygon(bandUnder(s, sp, from, to));
             }
             if (sp.shelf) {
-                const Span up{sp.bot0 - kUnderShade, sp.bot1 - kUnderShade, sp.bot0, sp.bot1,
-                              false, true};
+                const Span up{
+                    sp.bot0 - kUnderShade, sp.bot1 - kUnderShade, sp.bot0, sp.bot1, false, true};
                 under.polygon(bandUnder(s, up, 0, kUnderShade));
             }
         }
@@ -215,8 +216,10 @@ Json GroundArt::hangingWalls() const {
         const double length = std::hypot(w.b.x - w.a.x, w.b.y - w.a.y);
         const double nx = -(w.b.y - w.a.y) / length * kWallHalf;
         const double ny = (w.b.x - w.a.x) / length * kWallHalf;
-        std::vector<Vec> quad{{w.a.x + nx, w.a.y + ny}, {w.b.x + nx, w.b.y + ny},
-                              {w.b.x - nx, w.b.y - ny}, {w.a.x - nx, w.a.y - ny}};
+        std::vector<Vec> quad{{w.a.x + nx, w.a.y + ny},
+                              {w.b.x + nx, w.b.y + ny},
+                              {w.b.x - nx, w.b.y - ny},
+                              {w.a.x - nx, w.a.y - ny}};
         // Both windings the same way round, so neighbouring planks never cancel out.
         const double turn = (quad[1].x - quad[0].x) * (quad[2].y - quad[1].y) -
                             (quad[1].y - quad[0].y) * (quad[2].x - quad[1].x);
@@ -226,8 +229,8 @@ Json GroundArt::hangingWalls() const {
     }
     Json items = Json::array();
     if (planks.empty()) return items;
-    Json item = shapeItem(planks, linearFill(terrain_.highestY(), terrain_.lowestY(), theme_.rock,
-                                             theme_.rockDeep));
+    Json item = shapeItem(
+        planks, linearFill(terrain_.highestY(), terrain_.lowestY(), theme_.rock, theme_.rockDeep));
     item["stroke"] = Json::array({kOutline, theme_.outline});
     items.push_back(item);
     return items;
@@ -242,14 +245,15 @@ Json GroundArt::pebbles() const {
         for (const Span& sp : s.spans) {
             if (!sp.toFloor) continue;
             const double width = s.x1 - s.x0;
-            for (double n = rng.range(0, 1) * width / 2.2; n > 0.5; n -= 1) {
+            for (double n = rng.range(0, 1) * width / 1.3; n > 0.5; n -= 1) {
                 const double x = rng.range(s.x0, s.x1);
                 const double t = (x - s.x0) / width;
-                const double y = lerp(sp.top0, sp.top1, t) + rng.range(0.55, 4.5);
+                const double y = lerp(sp.top0, sp.top1, t) + rng.range(0.55, 3.8);
                 const double r = rng.range(0.07, 0.16);
                 bool clear = true;
                 for (double dx : {-0.35, 0.35}) {
-                    for (double dy : {-0.35, 0.35}) clear = clear && layers_.solidAt(x + dx, y + dy);
+                    for (double dy : {-0.35, 0.35})
+                        clear = clear && layers_.solidAt(x + dx, y + dy);
                 }
                 for (auto& [p, pr] : placed) {
                     clear = clear && std::hypot(p.x - x, p.y - y) > pr + r + 0.05;

@@ -26,8 +26,8 @@ class GroundArt {
     Json behind() const;
     Json ground() const;
 
-    static constexpr double kScale = 30;          // units per metre
-    static constexpr double kPlankHalf = 0.1;     // the planks' half thickness
+    static constexpr double kScale = 30;       // units per metre
+    static constexpr double kPlankHalf = 0.1;  // the planks' half thickness
     static Vec toUnits(Vec m) { return {m.x * kScale, (m.y - kPlankHalf) * kScale}; }
 
   private:

@@ -15,7 +15,9 @@ namespace levelart {
 
 namespace {
 
-double round2(double v) { return std::round(v * 100) / 100; }
+double round2(double v) {
+    return std::round(v * 100) / 100;
+}
 
 Json markerShape() {
     Json item;
@@ -35,10 +37,9 @@ Json placeholder(const Placements::Placeholder& p, bool show) {
     }
     child["x"] = round2(p.x * GroundArt::kScale);
     child["y"] = round2(p.y * GroundArt::kScale);
-    // The set-up hides the start marker and the blade placeholders itself, and leaves the
-    // others visible with their bodies' own clips drawn over them: keep those invisible.
-    const bool hiddenBySetUp = p.name == "circular" || p.name == "carPosition1";
-    if (!show && !hiddenBySetUp) child["alpha"] = 0;
+    // Markers only: the set-up hides the start and blade placeholders, and draws the props and
+    // checkpoints with clips of their own over the placeholders it leaves in place.
+    if (!show) child["alpha"] = 0;
     return child;
 }
 

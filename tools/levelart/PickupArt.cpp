@@ -11,7 +11,9 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kSmallest = 0.75;  // scale: small boxes still get a readable pick-up
 constexpr double kLargest = 1.8;
 
-double round2(double v) { return std::round(v * 100) / 100; }
+double round2(double v) {
+    return std::round(v * 100) / 100;
+}
 
 }  // namespace
 
@@ -25,7 +27,7 @@ Json PickupArt::children() const {
         const double along = 2 * p.width * GroundArt::kScale;
         const double scale = std::clamp(std::min(across, along) / kSymbolSize, kSmallest, kLargest);
         Json child;
-        child["symbol"] = p.name == "nos" ? "NosCan" : "NosBolt";
+        child["symbol"] = p.name == "nos" ? "pickupNos" : "pickupNos1";
         child["x"] = round2(p.x * GroundArt::kScale);
         child["y"] = round2(p.y * GroundArt::kScale);
         if (std::fabs(p.rotation) > 1e-6) child["rot"] = round2(p.rotation * 180 / kPi);

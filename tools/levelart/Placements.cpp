@@ -3,6 +3,8 @@
 #include <cmath>
 #include <iostream>
 
+#include "tools/levelart/FlightEnvelope.h"
+
 namespace levelart {
 
 namespace {
@@ -30,7 +32,9 @@ std::vector<double> Placements::xs() const {
     return out;
 }
 
-double Placements::courseStart() const { return terrain_.leftWall().maxX() + 15; }
+double Placements::courseStart() const {
+    return terrain_.leftWall().maxX() + 15;
+}
 
 double Placements::courseEnd() const {
     const double band = terrain_.finish() ? terrain_.finish()->x - terrain_.finish()->height
@@ -56,9 +60,8 @@ std::optional<double> Placements::search(double target, double lo, double hi, do
 // onto its wheels.
 void Placements::placeStart() {
     const double lo = terrain_.leftWall().maxX() + 2.4;
-    auto x = search(lo - 2.4 + kStartX, lo, lo + 8, 0, [&](double at) {
-        return spots_.flat(at, 1.8, 0.3);
-    });
+    auto x = search(lo - 2.4 + kStartX, lo, lo + 8, 0,
+                    [&](double at) { return spots_.flat(at, 1.8, 0.3); });
     if (!x) {
         std::cerr << "levelart: level " << level_ << ": no flat start; starting at " << kStartX
                   << " m anyway\n";
@@ -85,8 +88,8 @@ void Placements::placeCheckpoint() {
     }
     const double half = kCheckpointWidth / kUnits / 2;
     const double top = spots_.highestTop(*x - half, *x + half);
-    all_.push_back({"checkPointPoz", "checkPoint", *x, top - height / 2 - kPropLift, 2 * half,
-                    height});
+    all_.push_back(
+        {"checkPointPoz", "checkPoint", *x, top - height / 2 - kPropLift, 2 * half, height});
 }
 
 // Light props on plain ground clear of the pick-ups and of anything that makes a truck jump, so
@@ -121,17 +124,24 @@ void Placements::placeProps() {
 }
 
 // Saw blades hang high over low plain ground, away from lips and openings: a truck driven along
-// the ground passes under with room to spare, one flung high off a crest does not. A pick-up
-// near a blade must float well below it, or going for it would be a trap.
+// the ground passes under with room to spare, and so does one that flies off any crest before
+// it at a careful speed; only a faster jump reaches a blade. A pick-up near a blade must float
+// well below it, or going for it would be a trap.
 void Placements::placeBlades() {
     const int32_t count = level_ < 13 ? 1 : 2;
     const double r = kBladeWidth / 2 / kUnits;
     const double from = courseStart() + 10;
     const double to = courseEnd();
+    const double gravity = level_ == 8 ? 8.0 : 9.8;  // level 8 is the light one
+    const FlightEnvelope flights(spots_, terrain_.leftX(), terrain_.rightX(), kCarefulSpeed,
+                                 gravity);
     auto centre = [&](double at) {
         const double near = spots_.highestTop(at - 3, at + 3);
         const double wide = spots_.highestTop(at - 8, at + 8);
-        return std::min(near - kBladeClear, wide - kBladeClearWide) - r;
+        double bottom = std::min(near - kBladeClear, wide - kBladeClearWide);
+        const double flown = flights.highestOver(at - r - kTruckReach, at + r + kTruckReach);
+        if (!std::isnan(flown)) bottom = std::min(bottom, flown - kTruckHeight - kFlightMargin);
+        return bottom - r;
     };
     auto pickupsBelow = [&](double at, double bottom) {
         for (const LevelRecord& p : terrain_.pickups()) {

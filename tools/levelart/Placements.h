@@ -23,8 +23,7 @@ class Placements {
         double width, height;
     };
 
-    Placements(int32_t level, const Terrain& terrain, const SpotFinder& spots,
-               const Theme& theme);
+    Placements(int32_t level, const Terrain& terrain, const SpotFinder& spots, const Theme& theme);
 
     const std::vector<Placeholder>& all() const { return all_; }
     // x of every placeholder, for the scenery to keep clear of.
@@ -32,12 +31,17 @@ class Placements {
 
     // Where things go, in metres.
     static constexpr double kStartX = 3.6;
-    static constexpr double kStartAbove = 1.0;  // chassis centre over the top face
-    static constexpr double kBladeWidth = 60;   // units: a blade of radius 1 m
-    static constexpr double kBladeClear = 4.0;  // blade bottom over the ground right under it
-    static constexpr double kBladeClearWide = 3.0;  // ... and over the ground 8 m around
-    static constexpr double kBladePickupReach = 8;  // pick-ups this near a blade ...
+    static constexpr double kStartAbove = 1.0;       // chassis centre over the top face
+    static constexpr double kBladeWidth = 60;        // units: a blade of radius 1 m
+    static constexpr double kBladeClear = 4.0;       // blade bottom over the ground right under it
+    static constexpr double kBladeClearWide = 3.0;   // ... and over the ground 8 m around
+    static constexpr double kBladePickupReach = 8;   // pick-ups this near a blade ...
     static constexpr double kBladeOverPickup = 2.5;  // ... float this far below its bottom
+    // A careful driver's top speed, m/s, off a crest; the slowest truck's flat-out speed.
+    static constexpr double kCarefulSpeed = 19;
+    static constexpr double kTruckHeight = 2.6;  // the tallest truck, wheels to roof
+    static constexpr double kTruckReach = 2.0;   // its nose and tail past its middle
+    static constexpr double kFlightMargin = 0.5;
 
   private:
     void placeStart();

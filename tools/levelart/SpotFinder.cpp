@@ -31,8 +31,8 @@ void SpotFinder::findBreaks() {
         const auto& l = strips[j];
         const auto& r = strips[j + 1];
         const bool opening = l.opening() != r.opening();
-        const bool step = !l.opening() && !r.opening() &&
-                          std::fabs(l.layers[0].y1 - r.layers[0].y0) > kJump;
+        const bool step =
+            !l.opening() && !r.opening() && std::fabs(l.layers[0].y1 - r.layers[0].y0) > kJump;
         const bool shelfEnd = layers_.solidGroundAt(l.x0 + (l.x1 - l.x0) / 2) !=
                               layers_.solidGroundAt(r.x0 + (r.x1 - r.x0) / 2);
         if (opening || step || shelfEnd) breaks_.push_back(l.x1);

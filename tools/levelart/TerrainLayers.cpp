@@ -11,7 +11,7 @@ namespace levelart {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kSameX = 1e-4;      // end points closer than this are one breakpoint
+constexpr double kSameX = 1e-4;       // end points closer than this are one breakpoint
 constexpr double kCoverSlack = 2e-4;  // a plank covers a strip it reaches to within this
 constexpr double kMinPassage = 0.05;  // air must connect through at least this much height
 constexpr double kUpright = 1e-3;     // a wall this close to vertical blocks a strip edge
@@ -27,7 +27,9 @@ std::vector<double> cluster(std::vector<double> xs) {
     return out;
 }
 
-double lerp(double a, double b, double t) { return a + (b - a) * t; }
+double lerp(double a, double b, double t) {
+    return a + (b - a) * t;
+}
 
 // The length of [lo, hi] left open by the blocking intervals.
 double openLength(double lo, double hi, std::vector<std::pair<double, double>> blocks) {
@@ -176,8 +178,8 @@ void TerrainLayers::makeSpans(Strip& s) const {
         if (s.air[i + 1]) {
             const Layer& below = s.layers[i + 1];
             auto under = [](double y, double ground) {
-                return y + std::max(kMinShelf, std::min(kShelfThickness,
-                                                         ground - y - kShelfClearance));
+                return y +
+                       std::max(kMinShelf, std::min(kShelfThickness, ground - y - kShelfClearance));
             };
             span.bot0 = under(top.y0, below.y0);
             span.bot1 = under(top.y1, below.y1);

@@ -22,14 +22,14 @@ struct Theme {
     };
 
     std::string name;
-    std::string lip, lipDark;           // the surface band
-    std::string earthTop, earthDeep;    // the fill, from the surface down
-    std::string rock, rockDeep;         // the end walls' pillars
-    std::string shelfUnder;             // the shaded underside of shelves
-    std::string chasm;                  // the inside of an opening
-    std::string pebble;                 // stones in the earth
+    std::string lip, lipDark;         // the surface band
+    std::string earthTop, earthDeep;  // the fill, from the surface down
+    std::string rock, rockDeep;       // the end walls' pillars
+    std::string shelfUnder;           // the shaded underside of shelves
+    std::string chasm;                // the inside of an opening
+    std::string pebble;               // stones in the earth
     std::string outline;
-    bool tufts;                         // grass blades along the surface
+    bool tufts;  // grass blades along the surface
     std::vector<Scenery> scenery;
     std::vector<Prop> props;
 
