@@ -68,9 +68,12 @@ int runGame(const CommandLine& cmd, const std::filesystem::path& exeDir) {
     main->name = "root";
     app.run([&] { app.stage().addChild(main); });
 
-    if (cmd.headless) return HeadlessRunner(app, *main).run(script, cmd.frames, cmd.dump, cmd.screenshot);
-    engine::SdlFrontEnd frontEnd(app);
-    return frontEnd.run(cmd.fullscreen);
+    int code = cmd.headless
+                   ? HeadlessRunner(app, *main).run(script, cmd.frames, cmd.dump, cmd.screenshot)
+                   : engine::SdlFrontEnd(app).run(cmd.fullscreen);
+    // Let go of the game's class-wide clips while the platform under them still stands.
+    Main::resetStatics();
+    return code;
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
-// One 1280 x 720 frame of the title (the title screen with the promotion panel above it), and
-// of a level-sized ground layer, with and without cached layers.
+// One 1280 x 720 frame of the title (the title screen with the promotion panel above it), of a
+// level-sized ground layer and of a truck's body and wheels turning, with and without cached
+// layers.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -85,6 +86,39 @@ void BM_LevelGround(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LevelGround)->ArgName("cached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A truck's body rocking and its wheels spinning at the level's scale, as on a run: cached, the
+// layers are made once and painted turned.
+void BM_TurningTruck(benchmark::State& state) {
+    auto stage = std::make_shared<engine::Stage>();
+    stage->setScreenSize(kWidth, kHeight);
+    auto level = std::make_shared<engine::Container>();
+    level->scaleX = level->scaleY = 2.6;
+    std::vector<engine::DisplayObjectPtr> parts;
+    for (const char* symbol : {"CorpMotocicleta0", "WheelBack", "WheelFront"}) {
+        auto part = art().create(symbol);
+        if (!part) std::exit(1);
+        level->addChild(part);
+        parts.push_back(part);
+    }
+    parts[0]->x = 120, parts[0]->y = 80;
+    parts[1]->x = 85, parts[1]->y = 100;
+    parts[2]->x = 155, parts[2]->y = 100;
+    stage->addChild(level);
+    engine::Renderer renderer;
+    renderer.setCaching(state.range(0) != 0);
+    std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
+    int64_t n = 0;
+    for (auto _ : state) {
+        ++n;
+        parts[0]->setRotation(8 * std::sin(double(n) * 0.05));
+        parts[1]->setRotation(double(n) * 17);
+        parts[2]->setRotation(double(n) * 17);
+        renderer.render(*stage, pixels.data(), kWidth, kHeight, kWidth * 4);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK(BM_TurningTruck)->ArgName("cached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,8 +9,9 @@ namespace engine {
 
 namespace {
 std::vector<DisplayObject*>& registry() {
-    static std::vector<DisplayObject*> objects;
-    return objects;
+    // Never destroyed: objects held by class-wide pointers outlive the other statics at exit.
+    static auto* objects = new std::vector<DisplayObject*>();
+    return *objects;
 }
 }  // namespace
 

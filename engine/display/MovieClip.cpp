@@ -7,12 +7,13 @@ namespace engine {
 
 namespace {
 std::vector<MovieClip*>& allClips() {
-    static std::vector<MovieClip*> clips;
-    return clips;
+    // Never destroyed: clips held by class-wide pointers outlive the other statics at exit.
+    static auto* clips = new std::vector<MovieClip*>();
+    return *clips;
 }
 std::deque<MovieClip*>& pendingScripts() {
-    static std::deque<MovieClip*> pending;
-    return pending;
+    static auto* pending = new std::deque<MovieClip*>();
+    return *pending;
 }
 void forget(std::vector<MovieClip*>& v, MovieClip* c) { v.erase(std::remove(v.begin(), v.end(), c), v.end()); }
 }  // namespace

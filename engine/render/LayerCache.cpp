@@ -2,21 +2,33 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <cstring>
 
 #include "engine/render/ContentSignature.h"
+#include "engine/render/TurnedPainter.h"
 
 namespace engine {
 
 namespace {
 
-// Layers not shown for this many frames are let go.
+// Layers and tiles not shown for this many frames are let go.
 constexpr uint64_t kForgetAfterFrames = 90;
 // Above this, tiles not shown in the last frame are let go, oldest first.
 constexpr size_t kByteBudget = size_t(192) << 20;
+// Spare tile surfaces kept at most.
+constexpr size_t kMaxSpare = 32;
+constexpr size_t kTileBytes = size_t(LayerCache::kTileSize) * LayerCache::kTileSize * 4;
+// Turns closer than this (radians) count as the same: the pixels are painted as they are.
+constexpr double kSameTurn = 1e-9;
+constexpr double kTwoPi = 6.283185307179586;
 
 int64_t tileKey(int32_t col, int32_t row) {
     return int64_t(col) << 32 | uint32_t(row);
+}
+
+bool meets(const Rect& device, const Rect& clip) {
+    return device.valid && device.right() >= clip.x && device.x <= clip.right() &&
+           device.bottom() >= clip.y && device.y <= clip.bottom();
 }
 
 }  // namespace
@@ -33,18 +45,57 @@ LayerCache::~LayerCache() {
     clear();
 }
 
+size_t LayerCache::bytes() const {
+    return bytes_ + spare_.size() * kTileBytes;
+}
+
 void LayerCache::clear() {
     for (auto& [obj, e] : entries_) dropTiles(e);
     entries_.clear();
+    for (cairo_surface_t* s : spare_) cairo_surface_destroy(s);
+    spare_.clear();
     bytes_ = 0;
 }
 
-void LayerCache::dropTiles(Entry& e) {
-    for (auto& [key, t] : e.tiles) {
-        bytes_ -= size_t(t.width) * size_t(t.height) * 4;
+cairo_surface_t* LayerCache::newSurface(int32_t width, int32_t height) {
+    if (width != kTileSize || height != kTileSize || spare_.empty())
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_t* s = spare_.back();
+    spare_.pop_back();
+    spareUsed_ = frame_;
+    cairo_surface_flush(s);
+    std::memset(cairo_image_surface_get_data(s), 0,
+                size_t(cairo_image_surface_get_stride(s)) * size_t(height));
+    cairo_surface_mark_dirty(s);
+    return s;
+}
+
+void LayerCache::release(Tile& t) {
+    bytes_ -= size_t(t.width) * size_t(t.height) * 4;
+    if (t.width == kTileSize && t.height == kTileSize && spare_.size() < kMaxSpare &&
+        bytes_ < kByteBudget) {
+        spare_.push_back(t.surface);
+        spareUsed_ = frame_;
+    } else {
         cairo_surface_destroy(t.surface);
     }
+    t.surface = nullptr;
+}
+
+void LayerCache::dropTiles(Entry& e) {
+    for (auto& [key, t] : e.tiles) release(t);
     e.tiles.clear();
+}
+
+void LayerCache::dropOldTiles(Entry& e) {
+    for (auto it = e.tiles.begin(); it != e.tiles.end();) {
+        if (it->second.lastUsed + kForgetAfterFrames < frame_) {
+            release(it->second);
+            it = e.tiles.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 LayerCache::Entry* LayerCache::entryFor(const DisplayObject& obj) {
@@ -60,29 +111,50 @@ LayerCache::Entry* LayerCache::entryFor(const DisplayObject& obj) {
     return &e;
 }
 
-bool LayerCache::refresh(Entry& e, const DisplayObject& obj, const Linear& linear) {
+LayerCache::Pose LayerCache::poseOf(const Matrix& m) {
+    Pose p;
+    p.turn = m.a == 0 && m.b == 0 ? 0 : std::atan2(m.b, m.a);
+    double cs = std::cos(p.turn), sn = std::sin(p.turn);
+    p.upright = {cs * m.a + sn * m.b, cs * m.b - sn * m.a, cs * m.c + sn * m.d,
+                 cs * m.d - sn * m.c};
+    return p;
+}
+
+bool LayerCache::samePose(const Entry& e, const Pose& a, const Pose& b) {
+    // Tiles are not painted turned: they would show their seams.
+    return a.upright == b.upright &&
+           (!e.tiled || std::abs(std::remainder(a.turn - b.turn, kTwoPi)) <= kSameTurn);
+}
+
+bool LayerCache::refresh(Entry& e, const DisplayObject& obj, const Matrix& m,
+                         const BoundsFn& bounds) {
     uint64_t sig = ContentSignature::of(obj);
-    bool current = e.built && e.signature == sig && e.linear == linear;
+    Pose pose = poseOf(m);
+    bool current = e.built && e.signature == sig && samePose(e, e.pose, pose);
     bool firstSight = !e.seen;
-    bool stable = e.seen && e.seenSignature == sig && e.seenLinear == linear;
+    bool stable = e.seen && e.seenSignature == sig && samePose(e, e.seenPose, pose);
     e.seen = true;
     e.seenSignature = sig;
-    e.seenLinear = linear;
+    e.seenPose = pose;
     if (current) return true;
     dropTiles(e);
     e.built = false;
     // Make pixels on first sight and once a change has held for a frame; while it keeps
     // changing, vectors are cheaper than pixels made anew every frame.
     if (!firstSight && !stable) return false;
-    layout(e, obj, linear);
+    e.linear = {m.a, m.b, m.c, m.d};
+    e.pose = pose;
+    // Drawn at the fraction of a pixel it stands at now, a layer that holds still shows
+    // exactly what its vectors would.
+    e.phaseX = m.tx - std::round(m.tx);
+    e.phaseY = m.ty - std::round(m.ty);
+    layout(e, Matrix{m.a, m.b, m.c, m.d, e.phaseX, e.phaseY}.applyRect(bounds()));
     e.built = e.boxW > 0 && e.boxH > 0;
     e.signature = sig;
-    e.linear = linear;
     return e.built;
 }
 
-void LayerCache::layout(Entry& e, const DisplayObject& obj, const Linear& l) {
-    Rect r = Matrix{l.a, l.b, l.c, l.d, 0, 0}.applyRect(obj.localBounds());
+void LayerCache::layout(Entry& e, const Rect& r) {
     // Beyond this a layer would not fit the pixel arithmetic; such a thing is drawn as vectors.
     constexpr double kLimit = 1 << 24;
     if (!r.valid || !(std::abs(r.x) < kLimit && std::abs(r.y) < kLimit && r.width < kLimit &&
@@ -104,23 +176,60 @@ LayerCache::Tile& LayerCache::tile(Entry& e, int32_t col, int32_t row, const Dra
     int32_t x0 = e.tiled ? col * kTileSize : 0, y0 = e.tiled ? row * kTileSize : 0;
     t.width = e.tiled ? std::min(kTileSize, e.boxW - x0) : e.boxW;
     t.height = e.tiled ? std::min(kTileSize, e.boxH - y0) : e.boxH;
-    t.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, t.width, t.height);
+    t.surface = newSurface(t.width, t.height);
     bytes_ += size_t(t.width) * size_t(t.height) * 4;
     cairo_t* cr = cairo_create(t.surface);
     const Linear& l = e.linear;
-    draw(cr, Matrix{l.a, l.b, l.c, l.d, -double(e.boxX + x0), -double(e.boxY + y0)},
+    draw(cr,
+         Matrix{l.a, l.b, l.c, l.d, e.phaseX - double(e.boxX + x0), e.phaseY - double(e.boxY + y0)},
          Rect::of(0, 0, t.width, t.height));
     cairo_destroy(cr);
-    cairo_surface_flush(t.surface);
+    t.ink = InkBands::of(t.surface);
     ++tilesMade_;
     return t;
 }
 
-void LayerCache::paintTile(cairo_t* target, const Tile& t, double x, double y, double alpha) {
+void LayerCache::paintUpright(Entry& e, double ox, double oy, double alpha, cairo_t* target,
+                              const Rect& clip, const DrawFn& draw) {
+    int32_t cols = e.tiled ? (e.boxW + kTileSize - 1) / kTileSize : 1,
+            rows = e.tiled ? (e.boxH + kTileSize - 1) / kTileSize : 1;
+    int32_t size = e.tiled ? kTileSize : std::max(e.boxW, e.boxH);
+    int32_t c0 = std::max(0, int32_t(std::floor((clip.x - ox) / size)));
+    int32_t c1 = std::min(cols - 1, int32_t(std::floor((clip.right() - ox) / size)));
+    int32_t r0 = std::max(0, int32_t(std::floor((clip.y - oy) / size)));
+    int32_t r1 = std::min(rows - 1, int32_t(std::floor((clip.bottom() - oy) / size)));
+    for (int32_t row = r0; row <= r1; ++row)
+        for (int32_t col = c0; col <= c1; ++col) {
+            double x = ox + col * kTileSize, y = oy + row * kTileSize;
+            if (!e.tiled && !meets(Rect::of(x, y, e.boxW, e.boxH), clip)) continue;
+            Tile& t = tile(e, col, row, draw);
+            t.lastUsed = frame_;
+            t.ink.paint(target, t.surface, x, y, alpha);
+            ++tilesPainted_;
+        }
+}
+
+void LayerCache::paintTurned(Entry& e, const Matrix& m, double turn, double alpha, cairo_t* target,
+                             const Rect& clip, const DrawFn& draw) {
+    // The layer's pixels in the space they were drawn in, turned about the root's origin.
+    double cs = std::cos(turn), sn = std::sin(turn);
+    Matrix place{cs, sn, -sn, cs, m.tx, m.ty};
+    double lx = e.boxX - e.phaseX, ly = e.boxY - e.phaseY;
+    if (!meets(place.applyRect(Rect::of(lx, ly, e.boxW, e.boxH)), clip)) return;
+    Tile& t = tile(e, 0, 0, draw);
+    t.lastUsed = frame_;
+    ++tilesPainted_;
+    Rect ink = t.ink.bounds();
+    if (!ink.valid) return;
+    if (TurnedPainter::paint(target, t.surface, place * Matrix{1, 0, 0, 1, lx, ly}, ink, alpha))
+        return;
     cairo_save(target);
-    cairo_identity_matrix(target);
-    cairo_set_source_surface(target, t.surface, x, y);
-    cairo_rectangle(target, x, y, t.width, t.height);
+    cairo_matrix_t cm{place.a, place.b, place.c, place.d, place.tx, place.ty};
+    cairo_set_matrix(target, &cm);
+    cairo_set_source_surface(target, t.surface, lx, ly);
+    cairo_pattern_set_filter(cairo_get_source(target), CAIRO_FILTER_BILINEAR);
+    // A pixel more all round: resampling spreads the edge pixels that far.
+    cairo_rectangle(target, lx + ink.x - 1, ly + ink.y - 1, ink.width + 2, ink.height + 2);
     if (alpha >= 1) {
         cairo_fill(target);
     } else {
@@ -128,38 +237,22 @@ void LayerCache::paintTile(cairo_t* target, const Tile& t, double x, double y, d
         cairo_paint_with_alpha(target, alpha);
     }
     cairo_restore(target);
-    ++tilesPainted_;
 }
 
 bool LayerCache::paint(const DisplayObject& obj, const Matrix& m, double alpha, cairo_t* target,
-                       const Rect& clip, const DrawFn& draw) {
+                       const Rect& clip, const DrawFn& draw, const BoundsFn& bounds) {
     Entry* e = entryFor(obj);
     if (!e) return false;
     e->lastUsed = frame_;
-    if (!refresh(*e, obj, Linear{m.a, m.b, m.c, m.d})) return false;
-    // Whole-pixel offsets: painting at a fraction of a pixel costs a resampling.
-    double ox = std::round(m.tx) + e->boxX, oy = std::round(m.ty) + e->boxY;
-    if (!e->tiled) {
-        if (ox < clip.right() && oy < clip.bottom() && ox + e->boxW > clip.x &&
-            oy + e->boxH > clip.y) {
-            Tile& t = tile(*e, 0, 0, draw);
-            t.lastUsed = frame_;
-            paintTile(target, t, ox, oy, alpha);
-        }
+    if (!refresh(*e, obj, m, bounds)) return false;
+    double turn = std::remainder(poseOf(m).turn - e->pose.turn, kTwoPi);
+    if (std::abs(turn) > kSameTurn) {
+        paintTurned(*e, m, turn, alpha, target, clip, draw);
         return true;
     }
-    int32_t cols = (e->boxW + kTileSize - 1) / kTileSize,
-            rows = (e->boxH + kTileSize - 1) / kTileSize;
-    int32_t c0 = std::max(0, int32_t(std::floor((clip.x - ox) / kTileSize)));
-    int32_t c1 = std::min(cols - 1, int32_t(std::floor((clip.right() - ox) / kTileSize)));
-    int32_t r0 = std::max(0, int32_t(std::floor((clip.y - oy) / kTileSize)));
-    int32_t r1 = std::min(rows - 1, int32_t(std::floor((clip.bottom() - oy) / kTileSize)));
-    for (int32_t row = r0; row <= r1; ++row)
-        for (int32_t col = c0; col <= c1; ++col) {
-            Tile& t = tile(*e, col, row, draw);
-            t.lastUsed = frame_;
-            paintTile(target, t, ox + col * kTileSize, oy + row * kTileSize, alpha);
-        }
+    // Whole-pixel offsets from where the layer was drawn: a fraction costs a resampling.
+    double ox = std::round(m.tx - e->phaseX) + e->boxX, oy = std::round(m.ty - e->phaseY) + e->boxY;
+    paintUpright(*e, ox, oy, alpha, target, clip, draw);
     return true;
 }
 
@@ -170,10 +263,15 @@ void LayerCache::endFrame() {
             dropTiles(e);
             it = entries_.erase(it);
         } else {
+            dropOldTiles(e);
             ++it;
         }
     }
     if (bytes_ > kByteBudget) trim();
+    if (spareUsed_ + kForgetAfterFrames < frame_) {
+        for (cairo_surface_t* s : spare_) cairo_surface_destroy(s);
+        spare_.clear();
+    }
     ++frame_;
     tilesMade_ = tilesPainted_ = 0;
 }
@@ -192,9 +290,7 @@ void LayerCache::trim() {
               [](const Old& a, const Old& b) { return a.lastUsed < b.lastUsed; });
     for (auto& o : old) {
         if (bytes_ <= kByteBudget) break;
-        Tile& t = o.entry->tiles[o.key];
-        bytes_ -= size_t(t.width) * size_t(t.height) * 4;
-        cairo_surface_destroy(t.surface);
+        release(o.entry->tiles[o.key]);
         o.entry->tiles.erase(o.key);
     }
 }

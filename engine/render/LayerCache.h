@@ -5,20 +5,27 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/display/DisplayObject.h"
+#include "engine/render/InkBands.h"
 
 namespace engine {
 
-// Pixels of the subtrees marked cacheAsBitmap, kept while their content stays the same and
-// painted at whole-pixel offsets. A layer is drawn at the scale and rotation it is shown with;
-// a layer more than 2048 px wide or high is kept in 512 x 512 tiles, made only as they come into
-// view. A subtree that changes from frame to frame is drawn as vectors until it holds still.
+// Pixels of the subtrees marked cacheAsBitmap, kept while their content stays the same. A layer
+// is drawn at the scale it is shown with and at the fraction of a pixel it first stood at, then
+// painted at whole-pixel offsets from there as it moves. A layer that only turns (a wheel, a
+// truck's body) is painted turned, resampled; one more than 2048 px wide or high is kept in
+// 512 x 512 tiles, made only as they come into view, and is drawn anew when it turns. A subtree
+// that changes from frame to frame is drawn as vectors until it holds still. Where a layer's
+// rows are wholly opaque they are copied rather than blended, and empty ones are not painted.
 class LayerCache {
   public:
     // Draws the subtree (its content and children, not its own alpha) with the root at matrix m,
     // into cr, whose visible device area is clip.
     using DrawFn = std::function<void(cairo_t* cr, const Matrix& m, const Rect& clip)>;
+    // Where the subtree may put ink, in the root's own space.
+    using BoundsFn = std::function<Rect()>;
 
     static constexpr int32_t kTileSize = 512;
     static constexpr int32_t kMaxUntiled = 2048;
@@ -31,13 +38,13 @@ class LayerCache {
     // Paints the object's layer into target (whose visible device area is clip), making it
     // first if needed. False when the object is to be drawn as vectors this time.
     bool paint(const DisplayObject& obj, const Matrix& m, double alpha, cairo_t* target,
-               const Rect& clip, const DrawFn& draw);
+               const Rect& clip, const DrawFn& draw, const BoundsFn& bounds);
 
-    // Called once a frame, after drawing: lets go of layers no longer used.
+    // Called once a frame, after drawing: lets go of layers and tiles not shown for a while.
     void endFrame();
     void clear();
 
-    size_t bytes() const { return bytes_; }
+    size_t bytes() const;  // pixels held, spare tile memory included
     size_t layers() const { return entries_.size(); }
     int32_t tilesMade() const { return tilesMade_; }  // since the last endFrame
     int32_t tilesPainted() const { return tilesPainted_; }
@@ -46,35 +53,56 @@ class LayerCache {
     struct Tile {
         cairo_surface_t* surface = nullptr;
         int32_t width = 0, height = 0;
+        InkBands ink;
         uint64_t lastUsed = 0;
     };
     struct Linear {
         double a = 0, b = 0, c = 0, d = 0;
         bool operator==(const Linear& o) const;
     };
+    // A linear map split into a turn and what is left once the turn is taken out (its x axis
+    // then points right): two poses with the same upright part differ by a rotation only.
+    struct Pose {
+        Linear upright;
+        double turn = 0;  // radians
+    };
     struct Entry {
         std::weak_ptr<const DisplayObject> owner;
         bool built = false;
         uint64_t signature = 0;
-        Linear linear;
-        bool seen = false;  // what the last frame looked like, built or not
+        Linear linear;  // the pixels were drawn at this
+        Pose pose;
+        double phaseX = 0, phaseY = 0;  // and at this fraction of a pixel
+        bool seen = false;              // what the last frame looked like, built or not
         uint64_t seenSignature = 0;
-        Linear seenLinear;
+        Pose seenPose;
         int32_t boxX = 0, boxY = 0, boxW = 0, boxH = 0;  // layer pixels around the origin
         bool tiled = false;
         std::unordered_map<int64_t, Tile> tiles;
         uint64_t lastUsed = 0;
     };
 
+    static Pose poseOf(const Matrix& m);
+    static bool samePose(const Entry& e, const Pose& a, const Pose& b);
     Entry* entryFor(const DisplayObject& obj);
-    bool refresh(Entry& e, const DisplayObject& obj, const Linear& linear);
-    void layout(Entry& e, const DisplayObject& obj, const Linear& linear);
+    bool refresh(Entry& e, const DisplayObject& obj, const Matrix& m, const BoundsFn& bounds);
+    void layout(Entry& e, const Rect& bounds);
     void dropTiles(Entry& e);
+    void dropOldTiles(Entry& e);
     Tile& tile(Entry& e, int32_t col, int32_t row, const DrawFn& draw);
-    void paintTile(cairo_t* target, const Tile& t, double x, double y, double alpha);
+    cairo_surface_t* newSurface(int32_t width, int32_t height);
+    void release(Tile& t);
+    void paintUpright(Entry& e, double ox, double oy, double alpha, cairo_t* target,
+                      const Rect& clip, const DrawFn& draw);
+    void paintTurned(Entry& e, const Matrix& m, double turn, double alpha, cairo_t* target,
+                     const Rect& clip, const DrawFn& draw);
     void trim();
 
     std::unordered_map<const DisplayObject*, Entry> entries_;
+    // Full-size tile surfaces let go of, kept to be drawn into again: fresh memory costs more
+    // to touch for the first time than a tile costs to clear.
+    std::vector<cairo_surface_t*> spare_;
+    uint64_t spareUsed_ = 0;  // the frame a spare was last put by or taken
     uint64_t frame_ = 1;
     size_t bytes_ = 0;
     int32_t tilesMade_ = 0;

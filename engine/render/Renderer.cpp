@@ -66,6 +66,17 @@ Rect inkBounds(const DisplayObject& obj) {
     return obj.localBounds();
 }
 
+// Where a subtree can put ink, in its own space.
+Rect inkTree(const DisplayObject& obj) {
+    auto* container = dynamic_cast<const Container*>(&obj);
+    if (!container) return inkBounds(obj);
+    Rect r;
+    for (auto& child : container->children())
+        if (child->visible && child->alpha > 0)
+            r = r.united(child->transform().applyRect(inkTree(*child)));
+    return r;
+}
+
 bool outside(const Rect& device, const Rect& clip) {
     return !device.valid || device.right() < clip.x || device.x > clip.right() ||
            device.bottom() < clip.y || device.y > clip.bottom();
@@ -182,7 +193,8 @@ bool Renderer::drawCached(const Target& t, const DisplayObject& obj, const Matri
     auto draw = [this, &obj](cairo_t* cr, const Matrix& at, const Rect& clip) {
         drawSelf(Target{cr, clip}, obj, at, 1);
     };
-    return cache_->paint(obj, m, std::min(1.0, obj.alpha), t.cr, t.clip, draw);
+    return cache_->paint(obj, m, std::min(1.0, obj.alpha), t.cr, t.clip, draw,
+                         [&obj] { return inkTree(obj); });
 }
 
 bool Renderer::needsGroup(const DisplayObject& obj) {
@@ -220,7 +232,7 @@ void Renderer::drawSelf(const Target& t, const DisplayObject& obj, const Matrix&
     if (!container && outside(m.applyRect(inkBounds(obj)), t.clip)) return;
     if (auto* shape = dynamic_cast<const Shape*>(&obj)) {
         setMatrix(t.cr, m);
-        GraphicsPainter::paint(t.cr, shape->graphics, alpha);
+        GraphicsPainter::paint(t.cr, shape->graphics, alpha, m, t.clip);
         ++stats_.objectsDrawn;
     } else if (auto* text = dynamic_cast<const TextField*>(&obj)) {
         setMatrix(t.cr, m);

@@ -10,8 +10,9 @@ namespace engine {
 
 namespace {
 std::vector<Timer*>& timers() {
-    static std::vector<Timer*> all;
-    return all;
+    // Never destroyed: timers held by class-wide pointers outlive the other statics at exit.
+    static auto* all = new std::vector<Timer*>();
+    return *all;
 }
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "engine/display/Shape.h"
 #include "engine/display/TextField.h"
 #include "engine/library/Library.h"
+#include "engine/render/InkBands.h"
 #include "engine/render/Renderer.h"
 
 namespace {
@@ -349,8 +350,8 @@ TEST_F(RenderTest, ACachedSubtreeDrawsAsItWouldUncached) {
     EXPECT_LE(maxDifference(vectorFrame()), 2);
 }
 
-TEST_F(RenderTest, AWideLayerIsKeptInTilesAndOnlyTheVisibleOnesAreMade) {
-    // A level's ground, 6580 x 350 units, at 2.6 px a unit: 17108 px wide.
+// A level's ground, 6580 x 350 units, at 2.6 px a unit: 17108 px wide.
+std::shared_ptr<Container> groundLayer() {
     auto ground = std::make_shared<Container>();
     auto shape = std::make_shared<Shape>();
     shape->graphics.lineStyle(4, 0x000000);
@@ -364,6 +365,11 @@ TEST_F(RenderTest, AWideLayerIsKeptInTilesAndOnlyTheVisibleOnesAreMade) {
     ground->x = -3000;
     ground->y = -200;
     ground->cacheAsBitmap = true;
+    return ground;
+}
+
+TEST_F(RenderTest, AWideLayerIsKeptInTilesAndOnlyTheVisibleOnesAreMade) {
+    auto ground = groundLayer();
     stage.addChild(ground);
 
     render(700, 525);
@@ -406,6 +412,177 @@ TEST_F(RenderTest, ThePreloaderBarGrowsWithItsFrames) {
     EXPECT_NEAR(lit[0], 39, 4);
     EXPECT_NEAR(lit[1], 195, 4);
     EXPECT_NEAR(lit[2], 390, 4);
+}
+
+TEST_F(RenderTest, ALayerStandingAtAFractionOfAPixelShowsWhatItsVectorsWould) {
+    stage.addChild(rect(0, 0, 700, 525, 0x446688));
+    auto subtree = busySubtree();
+    subtree->x = 100.37;
+    subtree->y = 80.61;
+    subtree->cacheAsBitmap = true;
+    stage.addChild(subtree);
+    render(700, 525);
+    render(700, 525);
+    EXPECT_EQ(renderer.stats().layerTilesPainted, 1);
+    EXPECT_LE(maxDifference(vectorFrame()), 2);
+
+    // Moved by whole pixels it is the same picture, moved by less it is painted at the nearest
+    // whole pixel: either way nothing is made again.
+    for (double dx : {3.0, 0.3}) {
+        subtree->x += dx;
+        render(700, 525);
+        EXPECT_EQ(renderer.stats().layerTilesMade, 0);
+    }
+    subtree->x -= 0.3;
+    render(700, 525);
+    EXPECT_LE(maxDifference(vectorFrame()), 2);
+}
+
+// A wheel: a disc with spokes and a rim, in its own cached clip.
+std::shared_ptr<Container> wheel() {
+    auto clip = std::make_shared<engine::MovieClip>();
+    auto shape = std::make_shared<Shape>();
+    shape->graphics.lineStyle(6, 0x202020);
+    shape->graphics.beginFill(0xCCCCCC);
+    shape->graphics.drawCircle(0, 0, 50);
+    shape->graphics.endFill();
+    shape->graphics.lineStyle(4, 0xAA2222);
+    for (int i = 0; i < 3; ++i) {
+        double a = i * 3.14159265 / 3;
+        shape->graphics.moveTo(-45 * std::cos(a), -45 * std::sin(a));
+        shape->graphics.lineTo(45 * std::cos(a), 45 * std::sin(a));
+    }
+    clip->addChild(shape);
+    clip->cacheAsBitmap = true;
+    return clip;
+}
+
+TEST_F(RenderTest, ATurningLayerIsPaintedTurnedFromThePixelsItHas) {
+    stage.addChild(rect(0, 0, 700, 525, 0x446688));
+    auto plain = wheel();
+    plain->x = 150.4;
+    plain->y = 200.7;
+    stage.addChild(plain);
+    // And one inside a fading parent, which draws into a group of its own.
+    auto fading = std::make_shared<Container>();
+    fading->alpha = 0.5;
+    fading->x = 300;
+    auto inFade = wheel();
+    inFade->x = 150;
+    inFade->y = 300;
+    fading->addChild(inFade);
+    stage.addChild(fading);
+    render(700, 525);
+    EXPECT_EQ(renderer.stats().layerTilesMade, 2);
+
+    for (double degrees : {12.5, 47.0, 133.0, -90.0}) {
+        plain->setRotation(degrees);
+        inFade->setRotation(degrees);
+        render(700, 525);
+        EXPECT_EQ(renderer.stats().layerTilesMade, 0) << degrees;
+        EXPECT_EQ(renderer.stats().layerTilesPainted, 2) << degrees;
+        // Resampled, the edges come out a little softer than vectors; nothing moves, which
+        // would leave whole edges far apart.
+        EXPECT_LE(maxDifference(vectorFrame()), 80) << degrees;
+        EXPECT_LE(differing(vectorFrame(), 32), 150) << degrees;
+        EXPECT_LE(differing(vectorFrame(), 16), 1200) << degrees;
+    }
+
+    // A new scale is a new picture: drawn as vectors while it changes, then made again.
+    plain->scaleX = plain->scaleY = 1.5;
+    render(700, 525);
+    EXPECT_EQ(renderer.stats().layerTilesPainted, 1);
+    render(700, 525);
+    EXPECT_EQ(renderer.stats().layerTilesMade, 1);
+    EXPECT_LE(differing(vectorFrame(), 16), 1200);
+}
+
+TEST_F(RenderTest, TilesLetGoOfAreClearedBeforeTheyAreDrawnAgain) {
+    auto ground = groundLayer();
+    stage.addChild(ground);
+    render(700, 525);
+    // Far off, long enough for the first tiles to be let go of and their memory kept.
+    ground->x -= 2000;
+    for (int i = 0; i < 100; ++i) render(700, 525);
+    size_t bytes = renderer.stats().cacheBytes;
+    // New tiles reuse that memory: none of the old ground may show through.
+    ground->x -= 2000;
+    render(700, 525);
+    EXPECT_GT(renderer.stats().layerTilesMade, 0);
+    EXPECT_LE(renderer.stats().cacheBytes, bytes + size_t(9 * 512 * 512 * 4));
+    EXPECT_LE(differing(vectorFrame(), 2), 60);
+    EXPECT_LE(maxDifference(vectorFrame()), 16);
+}
+
+TEST_F(RenderTest, SubpathsOutOfSightAreLeftOutWithoutChangingThePicture) {
+    auto shape = std::make_shared<Shape>();
+    shape->graphics.beginFill(0xFF0000);
+    shape->graphics.drawRect(-3000, 0, 100, 100);  // far off: left out
+    shape->graphics.drawRect(-500, 0, 700, 100);   // across the left edge, with a hole on screen
+    shape->graphics.drawRect(50, 20, 100, 60);
+    shape->graphics.endFill();
+    // A line off screen whose stroke is wide enough to reach in.
+    shape->graphics.lineStyle(100, 0x00FF00);
+    shape->graphics.moveTo(-40, 300);
+    shape->graphics.lineTo(-40, 400);
+    stage.addChild(shape);
+    render(700, 525);
+    EXPECT_EQ(px(20, 50), kRed);
+    EXPECT_EQ(px(100, 50), kBlack);
+    EXPECT_EQ(px(180, 50), kRed);
+    EXPECT_EQ(px(5, 350), 0xFF00FF00u);
+    EXPECT_EQ(px(15, 350), kBlack);
+}
+
+TEST(RenderInkBands, OpaqueSpansAreFoundAndTransparentRowsLeftOut) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 300, 60);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_rectangle(cr, 20, 10, 200, 20);  // opaque rows 10..29, x 20..219
+    cairo_fill(cr);
+    cairo_set_source_rgba(cr, 0, 0, 1, 0.5);
+    cairo_rectangle(cr, 220, 10, 30, 20);  // beside it, half transparent
+    cairo_rectangle(cr, 0, 40, 10, 5);     // rows 40..44, too narrow to copy
+    cairo_fill(cr);
+    cairo_destroy(cr);
+
+    auto ink = engine::InkBands::of(s);
+    ASSERT_EQ(ink.bands().size(), 2u);
+    const auto& top = ink.bands()[0];
+    EXPECT_EQ(top.y, 10);
+    EXPECT_EQ(top.height, 20);
+    EXPECT_EQ(top.x0, 20);
+    EXPECT_EQ(top.x1, 250);
+    EXPECT_EQ(top.opaque0, 20);
+    EXPECT_EQ(top.opaque1, 220);
+    const auto& low = ink.bands()[1];
+    EXPECT_EQ(low.y, 40);
+    EXPECT_EQ(low.height, 5);
+    EXPECT_EQ(low.opaque1 - low.opaque0, 0);
+    engine::Rect b = ink.bounds();
+    EXPECT_EQ(b.x, 0);
+    EXPECT_EQ(b.y, 10);
+    EXPECT_EQ(b.right(), 250);
+    EXPECT_EQ(b.bottom(), 45);
+
+    // Painted, it is what the surface holds over what was there: copied where opaque.
+    std::vector<uint32_t> dst(size_t(320) * 70, 0xFF00FF00);
+    cairo_surface_t* target = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(dst.data()), CAIRO_FORMAT_ARGB32, 320, 70, 320 * 4);
+    cairo_t* tc = cairo_create(target);
+    ink.paint(tc, s, 5, 7, 1);
+    cairo_destroy(tc);
+    cairo_surface_destroy(target);
+    EXPECT_EQ(dst[size_t(7 + 15) * 320 + 5 + 100], 0xFFFF0000u);  // opaque red
+    uint32_t blend = dst[size_t(7 + 15) * 320 + 5 + 230];         // half blue over green
+    EXPECT_EQ(channel(blend, 24), 255);
+    EXPECT_NEAR(channel(blend, 8), 128, 1);
+    EXPECT_NEAR(channel(blend, 0), 128, 1);
+    EXPECT_EQ(dst[size_t(7 + 35) * 320 + 5 + 100], 0xFF00FF00u);  // untouched
+    cairo_surface_destroy(s);
+    cairo_surface_t* blank = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+    EXPECT_TRUE(engine::InkBands::of(blank).empty());
+    cairo_surface_destroy(blank);
 }
 
 TEST(RenderPng, WritesAFileCairoReadsBack) {

@@ -38,6 +38,17 @@ double hangingWall(double drop) {
     return std::min(0.8, drop - kWallClearance);
 }
 
+// The camera looks no higher than about this, so the driven ground stays at or below it.
+constexpr double kRoadTop = 2.6;
+// An off-road summit: its flanks run at most this far across per metre of height, and it starts
+// this far after the finish band, which ends the run before anyone reaches it.
+constexpr double kSummitRun = 0.35;
+constexpr double kSummitSteepest = 0.05;
+constexpr double kSummitClearance = 0.3;
+// The apex's flanks are at least this far across, so neither is shorter than the shortest
+// segment of all (0.264 m).
+constexpr double kSummitFlank = 0.3;
+
 // How much steeper than its average slope the middle of an ease is.
 constexpr double kEaseSteepness = 1.3;
 
@@ -87,6 +98,8 @@ Course::Course(const LevelDesign& design) : design_(design), rng_(design.knobs.s
         throw fail(design_, "features give " + std::to_string(pieces) + " polylines, not " +
                                 std::to_string(f.polylines));
     }
+    summitOffRoad_ = f.groundTop < kRoadTop;
+    roadTop_ = std::max(f.groundTop, kRoadTop);
     // Coarser segments until the level's share of segments leaves room for the splits.
     for (int32_t attempt = 0;; ++attempt) {
         rng_ = Rng(k.seed);
@@ -141,7 +154,7 @@ bool Course::planOnce(int32_t hills) {
     for (size_t i = 0; i < events.size(); ++i) {
         progress_ = static_cast<double>(i) / static_cast<double>(events.size());
         for (int32_t h = 0; h < hillsBefore[i]; ++h) {
-            addEase(pickHeight(f.groundTop + 0.4, f.groundBottom - 0.4, y), y);
+            addEase(pickHeight(roadTop_ + 0.4, f.groundBottom - 0.4, y), y);
         }
         const Step& e = events[i];
         if (e.kind == StepKind::Peak) {
@@ -169,7 +182,7 @@ bool Course::planOnce(int32_t hills) {
     }
     progress_ = 1.0;
     for (int32_t h = 0; h < hillsBefore.back(); ++h) {
-        addEase(pickHeight(f.groundTop + 0.4, f.groundBottom - 0.4, y), y);
+        addEase(pickHeight(roadTop_ + 0.4, f.groundBottom - 0.4, y), y);
     }
     addEase(k.finishY, y);
 
@@ -205,7 +218,13 @@ std::vector<Course::Step> Course::makeEvents() {
     for (int32_t i = 0; i < k.merges; ++i) events.push_back(merge(StepKind::Merge));
     if (k.junction) events.push_back(merge(StepKind::Junction));
     for (int32_t i = 0; i < k.overpasses; ++i) events.push_back(overpass());
-    events.push_back(peak());
+    const Step summit = peak();
+    if (summitOffRoad_) {
+        summitQ1_ = summit.q1;
+        summitQ2_ = summit.q2;
+    } else {
+        events.push_back(summit);
+    }
     if (k.finishY < design_.facts.groundBottom - 0.0005) events.push_back(valley());
     return events;
 }
@@ -303,12 +322,18 @@ Course::Step Course::valley() {
     return s;
 }
 
-// The features in a random order, the peak somewhere in the first half and the valley after it.
+// The features in a random order, the peak (if on the road) somewhere in the first half and the
+// valley after it.
 void Course::order(std::vector<Step>& events) {
-    std::vector<Step> features, ends;
+    std::vector<Step> features, peaks, valleys;
     for (const Step& e : events) {
-        const bool end = e.kind == StepKind::Peak || e.kind == StepKind::Valley;
-        (end ? ends : features).push_back(e);
+        if (e.kind == StepKind::Peak) {
+            peaks.push_back(e);
+        } else if (e.kind == StepKind::Valley) {
+            valleys.push_back(e);
+        } else {
+            features.push_back(e);
+        }
     }
     rng_.shuffle(features);
     const double n = static_cast<double>(features.size());
@@ -316,8 +341,8 @@ void Course::order(std::vector<Step>& events) {
     const size_t valleyAt = static_cast<size_t>(std::lround(rng_.range(0.6, 0.85) * n));
     events.clear();
     for (size_t i = 0; i <= features.size(); ++i) {
-        if (i == peakAt) events.push_back(ends.front());
-        if (i == valleyAt && ends.size() > 1) events.push_back(ends.back());
+        if (i == peakAt) events.insert(events.end(), peaks.begin(), peaks.end());
+        if (i == valleyAt) events.insert(events.end(), valleys.begin(), valleys.end());
         if (i < features.size()) events.push_back(features[i]);
     }
     peakShare_ = static_cast<double>(peakAt) / std::max(1.0, n);
@@ -367,7 +392,7 @@ void Course::assignWalls(std::vector<Step>& events) {
 
 // The ground heights at which a feature fits between the level's top and bottom.
 std::pair<double, double> Course::window(const Step& e) const {
-    const double top = design_.facts.groundTop;
+    const double top = roadTop_;
     const double bottom = design_.facts.groundBottom;
     switch (e.kind) {
         case StepKind::Gap:
@@ -417,8 +442,8 @@ void Course::addEase(double target, double& y) {
 double Course::pickHeight(double lo, double hi, double from) {
     const auto& f = design_.facts;
     const auto& k = design_.knobs;
-    const double mid = (f.groundTop + f.groundBottom) / 2.0;
-    const double range = f.groundBottom - f.groundTop;
+    const double mid = (roadTop_ + f.groundBottom) / 2.0;
+    const double range = f.groundBottom - roadTop_;
     const double xs[] = {0.0, peakShare_, valleyShare_, 1.0};
     const double bend = 0.2 * range * swingScale_;
     const double ys[] = {k.startY, mid - bend, mid + bend, k.finishY};
@@ -571,16 +596,52 @@ void Course::layFinish() {
         bottomX = Point::mm(f.rightWallX) - tilt / 2;
         topX = Point::mm(f.rightWallX) + tilt / 2;
     }
-    const int32_t flatEnd = design_.quirks.longRunOut ? bottomX - kRunOutLength : bottomX;
+    const int32_t summitX = summitOffRoad_ ? bottomX - Point::mm(summitWidth(bottomX)) : bottomX;
+    const int32_t flatEnd = design_.quirks.longRunOut ? summitX - kRunOutLength : summitX;
+    if (flatEnd <= Point::mm(x_)) throw fail(design_, "no room for the flat before the finish");
     const double length = (flatEnd - Point::mm(x_)) / 1000.0;
     const int32_t n =
         std::max(2, static_cast<int32_t>(std::lround(length / (1.6 * segmentLength_))));
     const double x0 = x_;
     for (int32_t i = 1; i < n; ++i) addPoint(x0 + length * i / n, k.finishY);
     addPoint(Point{flatEnd, Point::mm(k.finishY)});
-    if (design_.quirks.longRunOut) addPoint(Point{bottomX, Point::mm(k.finishY)});
+    if (design_.quirks.longRunOut) addPoint(Point{summitX, Point::mm(k.finishY)});
+    if (summitOffRoad_) laySummit(bottomX);
     addPoint(Point{topX, Point::mm(k.rightWallTop)});
     endPiece();
+}
+
+// As wide as the room after the finish band allows, up to flanks of kSummitRun; level 1's sits
+// after its long run-out instead.
+double Course::summitWidth(int32_t footX) const {
+    const auto& f = design_.facts;
+    const double height = 2.0 * (design_.knobs.finishY - f.groundTop);  // up and down again
+    double width = kSummitRun * height;
+    if (!design_.quirks.longRunOut) {
+        width = std::min(width, footX / 1000.0 - f.bandRight - kSummitClearance);
+    }
+    if (width < kSummitSteepest * height + 2.0 * kSummitFlank) {
+        throw fail(design_, "no room for the summit");
+    }
+    return width;
+}
+
+// From the finish height up to the level's top, a pointed apex between the peak's short flanks,
+// and down again to the foot of the right end wall, which keeps the wall as low as before.
+void Course::laySummit(int32_t footX) {
+    const double top = design_.facts.groundTop;
+    const double base = design_.knobs.finishY;
+    const double room = footX / 1000.0 - x_;
+    const double run = room / (2.0 * (base - top));
+    const double flank1 = std::max(kSummitFlank, run * summitQ1_);
+    const double flank2 = std::max(kSummitFlank, run * summitQ2_);
+    const double rise = base - top - summitQ1_;
+    const double fall = base - top - summitQ2_;
+    const double across = (room - flank1 - flank2) / (rise + fall);  // per metre of height
+    addPoint(x_ + across * rise, top + summitQ1_);
+    addPoint(x_ + flank1, top);
+    addPoint(x_ + flank2, top + summitQ2_);
+    addPoint(Point{footX, Point::mm(base)});
 }
 
 void Course::layStep(const Step& s) {

@@ -19,6 +19,10 @@ namespace levelauthor {
 // fall onto lower ground, merges and junctions rise off the ground with the lower piece running
 // on underneath, openings are crossed level or downwards (with a small kicker before the wide
 // ones), and slopes stay under the level's maximum slope.
+//
+// The camera cannot look far above y 2.6, so the driven ground stays below that height; a level
+// whose top is higher has its summit off the road, a steep rise between the finish band and the
+// right end wall.
 class Course {
   public:
     struct Piece {
@@ -76,6 +80,8 @@ class Course {
     void reverseSome();
     void layStartFlat();
     void layFinish();
+    double summitWidth(int32_t footX) const;
+    void laySummit(int32_t footX);
     void layStep(const Step& s);
     void layEase(const Step& s);
     void layGap(const Step& s);
@@ -105,6 +111,10 @@ class Course {
     double segmentLength_ = 0;
     double swingScale_ = 1;
     double progress_ = 0;  // share of the features laid so far, while planning
+    double roadTop_ = 0;   // the highest the driven ground goes
+    bool summitOffRoad_ = false;
+    double summitQ1_ = 0;  // the summit's flanks: rise to the apex and fall after it
+    double summitQ2_ = 0;
     double peakShare_ = 0.3;
     double valleyShare_ = 0.7;
     double x_ = 0;

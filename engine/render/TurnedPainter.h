@@ -1,0 +1,33 @@
+#pragma once
+#include <cairo.h>
+
+#include <cstdint>
+
+#include "engine/display/Geometry.h"
+
+namespace engine {
+
+// Paints premultiplied ARGB32 pixels turned and moved, bilinear, over an image target, straight
+// into its memory: several times cheaper than a rotated image pattern in Cairo.
+class TurnedPainter {
+  public:
+    // `place` maps the source's pixel space (the surface's top left at 0, 0) to the target's
+    // device space; only the source pixels within `ink` are read. False, having drawn nothing,
+    // when the target is not an ARGB32 image or its clip is not a set of rectangles: Cairo then
+    // has to do it.
+    static bool paint(cairo_t* target, cairo_surface_t* source, const Matrix& place,
+                      const Rect& ink, double alpha);
+
+  private:
+    struct Image {
+        unsigned char* data;
+        int32_t width, height, stride;
+    };
+    struct Span {
+        int32_t y, x0, x1;  // target pixels x0 <= x < x1 of row y
+    };
+    static void paintSpan(const Image& src, const Image& dst, const Matrix& inverse, const Span& s,
+                          uint32_t alpha, const Rect& ink);
+};
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#include "tools/levelbot/LevelDrive.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "code/Bike.h"
+#include "code/Main.h"
+#include "engine/display/DisplayObject.h"
+#include "engine/app/App.h"
+#include "promo/BigAdContainerHolder_133.h"
+#include "tools/levelbot/DriveLog.h"
+#include "tools/levelbot/DrivingBot.h"
+
+namespace {
+
+// The countdown's whole span and a little more for the end delay to show.
+constexpr int64_t kFrameLimit = 90 * 30 + 60;
+
+// Whether any part of the truck touches the saw blade: the wreck then came from it.
+bool onSaw(b2World& world) {
+    for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
+        if (!c->IsTouching()) continue;
+        for (b2Fixture* f : {c->GetFixtureA(), c->GetFixtureB()}) {
+            auto* clip =
+                reinterpret_cast<const engine::DisplayObject*>(f->GetBody()->GetUserData().pointer);
+            if (clip && clip->name == "butoi") return true;
+        }
+    }
+    return false;
+}
+
+void putPanelOnline() {
+    if (!Main::bigAdContainer) return;
+    if (auto panel = Main::bigAdContainer->child<BigAdContainerHolder_133>("container"))
+        panel->isOnline = true;
+}
+
+}  // namespace
+
+LevelDrive::LevelDrive(engine::App& app, Main& main) : app_(app), main_(main) {}
+
+LevelDrive::Result LevelDrive::run(int32_t level, int32_t truck, int32_t attempts,
+                                   const Observer& observer) {
+    lessons_.clear();
+    tries_.clear();
+    Result result;
+    for (int32_t attempt = 1; attempt <= attempts; ++attempt) {
+        DriveLog log;
+        result = drive(level, truck, observer, log);
+        result.attempts = attempt;
+        if (result.won || result.failure == "no run") break;
+        auto trouble = log.trouble(result.failure == "time");
+        if (!trouble) break;
+        learn(trouble->x, trouble->speed);
+        if (verbose_) {
+            std::printf("\n    drive %d: %s at %.1f m, trouble from %.1f m at %.1f m/s;", attempt,
+                        result.failure.c_str(), result.reachedX, trouble->x, trouble->speed);
+            for (const auto& l : lessons_)
+                std::printf(" %.1f:[%.1f,%.1f]", l.x, l.low, std::min(l.high, 99.0));
+        }
+    }
+    return result;
+}
+
+// The first lesson at a place is to go slower; if the trouble comes back there, faster, then
+// slower still, and so on, each time by more.
+void LevelDrive::learn(double x, double speed) {
+    constexpr double kSamePlace = 3;
+    for (size_t i = 0; i < lessons_.size(); ++i) {
+        if (std::fabs(lessons_[i].x - x) > kSamePlace) continue;
+        const int32_t n = ++tries_[i];
+        const double by = 2.0 * (1 + n / 2);
+        if (n % 2 == 1)
+            lessons_[i] = {lessons_[i].x, speed + by, 1e9};
+        else
+            lessons_[i] = {lessons_[i].x, 0, std::max(1.5, speed - by)};
+        return;
+    }
+    lessons_.push_back({x, 0, std::max(1.5, speed - 2)});
+    tries_.push_back(0);
+}
+
+LevelDrive::Result LevelDrive::drive(int32_t level, int32_t truck, const Observer& observer,
+                                     DriveLog& log) {
+    Result result;
+    result.level = level;
+    result.truck = truck;
+    // Levels above the free ones open only with the promotion feed loaded.
+    putPanelOnline();
+    Main::currentCar = truck;
+    app_.run([&] { main_.playGame(level); });
+    if (!Main::masina || !main_._world) {
+        result.failure = "no run";
+        return result;
+    }
+    DrivingBot bot(app_.input());
+    bot.setLessons(lessons_);
+    bot.setNotes(notes_);
+    bot.startRun(*main_._world, *Main::masina);
+    for (int64_t frame = 0; frame < kFrameLimit; ++frame) {
+        app_.run([&] { bot.drive(); });
+        app_.tick();
+        if (observer) observer(frame, bot);
+        const Bike& t = *Main::masina;
+        log.add({t.backWheel->GetPosition().x, t.bodyB->GetLinearVelocity().x, !bot.onGround(),
+                 bot.bothWheelsDown(), t.life});
+        result.reachedX = t.bodyB->GetPosition().x;
+        result.livesLost = int32_t(t.maxLife - t.life);
+        if (Main::fall) {
+            result.failure = onSaw(*main_._world) ? "saw" : "wreck";
+            break;
+        }
+        if (Main::levelPass) {
+            result.won = true;
+            result.seconds = 90 - main_.gameTime / 1000;
+            break;
+        }
+        if (Main::gameOver) {
+            result.failure = "time";
+            break;
+        }
+    }
+    if (result.failure.empty() && !result.won) result.failure = "time";
+    result.retries = bot.retries();
+    app_.run([&] {
+        bot.releaseKeys();
+        main_.resetLevel();
+    });
+    return result;
+}
