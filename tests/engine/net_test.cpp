@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "support/ClosedPort.h"
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -77,19 +79,6 @@ const std::vector<uint32_t> kPixels = {0xFF336699, 0x80FF6400, 0xFF000000,
 // The same, premultiplied: 100 * 128 / 255 rounds to 50 (0x32), 255 * 64 / 255 is 64.
 const std::vector<uint32_t> kPremultiplied = {0xFF336699, 0x80803200, 0xFF000000,
                                               0xFFFFFFFF, 0x40404040, 0x00000000};
-
-// A port on loopback that nobody listens on: bound, then closed again.
-int closedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 // What one request's callbacks saw.
 struct Outcome {

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+
+#include "support/ClosedPort.h"
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -175,19 +177,6 @@ class PromoServer {
     std::vector<GatePtr> gates_;
     std::vector<std::string> feedTargets_;
 };
-
-// A port on loopback that nobody listens on: bound, then closed again.
-int closedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 // ---------------------------------------------------------------- feeds
 
