@@ -3,9 +3,8 @@
 // without a wreck. It may practise a level as a player would: after a failed drive it drives
 // the level again from its start, slower (or faster) where the trouble began.
 
-#include <gtest/gtest.h>
-
 #include <box2d/box2d.h>
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -105,8 +104,8 @@ TEST(DriveLog, TroubleIsTheTakeOffBeforeTheWorstCrash) {
     run(20, false, 9, true);   // one life lost on landing
     run(60, false, 9, true);   // steady again, long enough to make the next crash another
     const double takeOff = x;
-    run(15, true, 9, false);   // a jump ...
-    run(5, false, 9, false);   // a bounce on the front wheel
+    run(15, true, 9, false);  // a jump ...
+    run(5, false, 9, false);  // a bounce on the front wheel
     run(10, true, 9, false);
     run(10, false, 6, false);  // ... and three lives lost
     auto trouble = log.trouble(false);

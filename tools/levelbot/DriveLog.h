@@ -11,10 +11,10 @@
 class DriveLog {
   public:
     struct Sample {
-        double x = 0;      // back wheel, metres
-        double speed = 0;  // forward, m/s
-        bool airborne = false;   // no wheel on the ground
-        bool bothDown = false;   // both wheels on the ground
+        double x = 0;           // back wheel, metres
+        double speed = 0;       // forward, m/s
+        bool airborne = false;  // no wheel on the ground
+        bool bothDown = false;  // both wheels on the ground
         double life = 10;
     };
     struct Trouble {

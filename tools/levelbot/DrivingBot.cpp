@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <numbers>
 
 #include "code/Bike.h"
@@ -79,23 +78,6 @@ SpeedPlan::Truck measure(const Bike& bike, double gravity) {
     return t;
 }
 
-double param(const char* name, double fallback) {
-    const char* v = std::getenv(name);
-    return v ? std::atof(v) : fallback;
-}
-SpeedPlan::Tuning devTuning() {
-    SpeedPlan::Tuning t;
-    t.hardLanding = param("BOT_HARD", t.hardLanding);
-    t.noseDown = param("BOT_NOSEDOWN", t.noseDown);
-    t.noseUp = param("BOT_NOSEUP", t.noseUp);
-    t.slowing = param("BOT_SLOWING", t.slowing);
-    t.gaining = param("BOT_GAIN", t.gaining);
-    t.spinWeight = param("BOT_SPINW", t.spinWeight);
-    t.longAir = param("BOT_LONGAIR", t.longAir);
-    t.margin = param("BOT_MARGIN", t.margin);
-    return t;
-}
-
 }  // namespace
 
 DrivingBot::DrivingBot(engine::InputSystem& input) : input_(input) {}
@@ -112,7 +94,7 @@ void DrivingBot::startRun(b2World& world, Bike& truck) {
     std::vector<double> lips;
     for (const auto& f : road.features()) lips.push_back(f.x);
     plan_ = std::make_unique<SpeedPlan>(*scan_, gravity_, hazards, lips, measure(truck, gravity_),
-                                        devTuning(), lessons_);
+                                        SpeedPlan::Tuning{}, lessons_);
     const double radius = truck.backWheel->GetFixtureList()->GetShape()->m_radius;
     rideHeight_ = truck.backWheel->GetPosition().y - truck.bodyB->GetPosition().y + radius;
     frame_ = 0;
@@ -275,7 +257,7 @@ void DrivingBot::describe(const Reading& r) {
     note_ = buf;
     if (r.onGround()) return;
     const Landing land = predictLanding(r);
-    std::snprintf(buf, sizeof buf, " land t%.2f x%.1f slope %.2f%s", land.time, land.x,
-                  land.slope, land.found ? "" : " none");
+    std::snprintf(buf, sizeof buf, " land t%.2f x%.1f slope %.2f%s", land.time, land.x, land.slope,
+                  land.found ? "" : " none");
     note_ += buf;
 }

@@ -42,14 +42,9 @@ constexpr double kProbeDepth = 60;
 GroundScan::GroundScan(b2World& world) : world_(world) {
     for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
         const std::string* name = clipName(body);
-        if (!name) continue;
-        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-            const b2AABB box = f->GetAABB(0);
-            if (*name == "butoi")
-                hazards_.push_back({body->GetPosition(), double(f->GetShape()->m_radius)});
-            else if (*name == "finish")
-                finishLeft_ = std::min(finishLeft_, double(box.lowerBound.x));
-        }
+        if (!name || *name != "butoi") continue;
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+            hazards_.push_back({body->GetPosition(), double(f->GetShape()->m_radius)});
     }
     sampleTop();
 }
@@ -83,7 +78,8 @@ std::optional<double> GroundScan::top(double x) const {
 
 std::optional<double> GroundScan::groundBelow(double x, double fromY) const {
     NearestTerrain probe;
-    world_.RayCast(&probe, b2Vec2(float(x), float(fromY)), b2Vec2(float(x), float(fromY + kProbeDepth)));
+    world_.RayCast(&probe, b2Vec2(float(x), float(fromY)),
+                   b2Vec2(float(x), float(fromY + kProbeDepth)));
     if (!probe.found) return std::nullopt;
     return double(probe.hit.y);
 }

@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-// What a driver sees of the level around the truck: the ground line under any x, the circular
-// hazards and where the finish band stands. It looks at the level's own bodies (terrain
-// planks, hazard circles, the finish sensor), the same shapes the level clip draws.
+// What a driver sees of the level: the ground line under any x and the saw blades. It looks at
+// the level's own bodies (the terrain planks and the hazard circles), the shapes the level clip
+// draws.
 class GroundScan {
   public:
     struct Hazard {
@@ -30,7 +30,6 @@ class GroundScan {
     double rightX() const { return left_ + kStep * double(top_.size()); }
 
     const std::vector<Hazard>& hazards() const { return hazards_; }
-    double finishLeft() const { return finishLeft_; }
 
   private:
     void sampleTop();
@@ -39,5 +38,4 @@ class GroundScan {
     std::vector<double> top_;  // NaN: no ground
     double left_ = 0;
     std::vector<Hazard> hazards_;
-    double finishLeft_ = 1e9;
 };

@@ -6,8 +6,8 @@
 
 #include "code/Bike.h"
 #include "code/Main.h"
-#include "engine/display/DisplayObject.h"
 #include "engine/app/App.h"
+#include "engine/display/DisplayObject.h"
 #include "promo/BigAdContainerHolder_133.h"
 #include "tools/levelbot/DriveLog.h"
 #include "tools/levelbot/DrivingBot.h"

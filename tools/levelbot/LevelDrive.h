@@ -22,13 +22,13 @@ class LevelDrive {
     struct Result {
         int32_t level = 0;
         int32_t truck = 0;
-        bool won = false;          // the finish reached in time with no wreck
-        double seconds = 0;        // time used: 90 less the countdown left
-        int32_t livesLost = 0;     // roof hits on the way
-        int32_t retries = 0;       // times the bot backed up to try again
-        int32_t attempts = 0;      // drives it took, the won one included
-        std::string failure;       // why not won: "wreck", "saw", "time" or "no run"
-        double reachedX = 0;       // how far the truck got, metres
+        bool won = false;       // the finish reached in time with no wreck
+        double seconds = 0;     // time used: 90 less the countdown left
+        int32_t livesLost = 0;  // roof hits on the way
+        int32_t retries = 0;    // times the bot backed up to try again
+        int32_t attempts = 0;   // drives it took, the won one included
+        std::string failure;    // why not won: "wreck", "saw", "time" or "no run"
+        double reachedX = 0;    // how far the truck got, metres
     };
     // Called after every frame of a drive with the frame's number and the bot.
     using Observer = std::function<void(int64_t, const DrivingBot&)>;

@@ -88,7 +88,7 @@ SpeedPlan::Flight SpeedPlan::fly(double x, double y, double v, double angle) con
         const double turn = spin * onLip / 2 + spin * (t - onLip);
         const double air = t - onLip;
         const double help = truck_.tiltAccel * air * air / 2;
-        double landing = angle + std::max(0.0, turn - help);
+        const double landing = angle + std::max(0.0, turn - help);
         f.mismatch = landing - slope;
         f.spin = std::max(0.0, spin - truck_.tiltAccel * air);
         return f;
@@ -112,16 +112,14 @@ double SpeedPlan::badness(const Flight& f, double crawlTime) const {
 // short hop, any speed goes.
 SpeedPlan::Band SpeedPlan::band(double x) const {
     const Band any{0, tuning_.fastest};
-    auto here = scan_.top(x);
-    auto before = scan_.top(x - kApproach);
-    if (!here || !before) return any;
-    const double angle = std::atan2(*here - *before, kApproach);
+    const auto from = launchAt(x);
+    if (!from) return any;
     const double top = std::min(tuning_.fastest, truck_.top);
-    const Flight crawl = fly(x, *here, tuning_.slowest, angle);
+    const Flight crawl = fly(x, from->y, tuning_.slowest, from->angle);
     const double crawlTime = crawl.lands ? crawl.time : 0;
     auto bad = [&](double v) {
-        return std::max(badness(fly(x, *here, v, angle), crawlTime),
-                        badness(fly(x, *here, v + tuning_.margin, angle), crawlTime));
+        return std::max(badness(fly(x, from->y, v, from->angle), crawlTime),
+                        badness(fly(x, from->y, v + tuning_.margin, from->angle), crawlTime));
     };
     Band b{-1, -1};
     double leastBad = 1e9, leastAt = tuning_.slowest;
@@ -184,9 +182,14 @@ double SpeedPlan::target(double x) const {
     return speed;
 }
 
-SpeedPlan::Flight SpeedPlan::flyFrom(double x, double v) const {
+std::optional<SpeedPlan::Launch> SpeedPlan::launchAt(double x) const {
     auto here = scan_.top(x);
     auto before = scan_.top(x - kApproach);
-    if (!here || !before) return {};
-    return fly(x, *here, v, std::atan2(*here - *before, kApproach));
+    if (!here || !before) return std::nullopt;
+    return Launch{*here, std::atan2(*here - *before, kApproach)};
+}
+
+SpeedPlan::Flight SpeedPlan::flyFrom(double x, double v) const {
+    const auto from = launchAt(x);
+    return from ? fly(x, from->y, v, from->angle) : Flight{};
 }

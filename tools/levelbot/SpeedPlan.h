@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -33,10 +34,10 @@ class SpeedPlan {
     };
     // What the plan needs to know of the truck.
     struct Truck {
-        double wheelbase = 2;   // metres between the wheel centres
-        double tipAccel = 3;    // rad/s^2 the truck turns nose down with its front unsupported
+        double wheelbase = 2;    // metres between the wheel centres
+        double tipAccel = 3;     // rad/s^2 the truck turns nose down with its front unsupported
         double tiltAccel = 0.2;  // rad/s^2 the tilt keys turn it in the air
-        double top = 15;        // the fastest it can go on the flat, m/s
+        double top = 15;         // the fastest it can go on the flat, m/s
         double wheelRadius = 0.4;
     };
     struct Hazard {
@@ -50,9 +51,9 @@ class SpeedPlan {
     struct Flight {
         bool lands = false;
         double time = 0;
-        double impact = 0;      // speed across the ground at the landing
-        double mismatch = 0;    // landing angle less the ground's, positive nose down
-        double spin = 0;        // nose-down turning speed at the landing, rad/s
+        double impact = 0;    // speed across the ground at the landing
+        double mismatch = 0;  // landing angle less the ground's, positive nose down
+        double spin = 0;      // nose-down turning speed at the landing, rad/s
         bool hitsHazard = false;
     };
 
@@ -62,12 +63,13 @@ class SpeedPlan {
               const std::vector<double>& lips, const Truck& truck, const Tuning& tuning,
               const std::vector<Lesson>& lessons = {});
 
-    // The speed the truck should not exceed with its front wheel at x, m/s.
+    // The speed the truck should not exceed at x (where its back wheel is), m/s.
     double limit(double x) const;
-    // The speed it should have at least with its front wheel at x, m/s; 0 if any will do.
+    // The speed it should have at least at x, m/s; 0 if any will do.
     double minimum(double x) const;
-    // The speed to keep to at x: at least the minimum and at most the limit, where they clash
-    // the minimum, and in any case no faster than a lesson allows.
+    // The speed to keep to at x: at least the minimum and at most the limit (where they clash,
+    // the minimum: a truck too slow for a jump is worse off than one too fast for a crest),
+    // and in any case no faster than a lesson allows.
     double target(double x) const;
 
     // The flight of the truck leaving the ground at x with speed v along the slope `angle`.
@@ -85,6 +87,11 @@ class SpeedPlan {
     struct Band {
         double low, high;
     };
+    struct Launch {
+        double y, angle;
+    };
+    // Where the truck leaves the ground at x and along which slope; none over an opening.
+    std::optional<Launch> launchAt(double x) const;
     Band band(double x) const;
     void addLip(double x);
     void learn(const Lesson& lesson);
