@@ -26,10 +26,14 @@ CommandLine CommandLine::parse(int argc, char** argv) {
             return true;
         };
         std::string v;
-        if (a == "--headless") c.headless = true;
-        else if (a == "--fullscreen") c.fullscreen = true;
-        else if (a == "--help" || a == "-h") c.help = true;
-        else if (a == "--version") c.version = true;
+        if (a == "--headless")
+            c.headless = true;
+        else if (a == "--fullscreen")
+            c.fullscreen = true;
+        else if (a == "--help" || a == "-h")
+            c.help = true;
+        else if (a == "--version")
+            c.version = true;
         else if (a == "--screen") {
             if (value(v) && !parseSize(v, c.screenWidth, c.screenHeight))
                 c.error = "--screen takes WIDTHxHEIGHT, for example 1280x720";
@@ -39,14 +43,20 @@ CommandLine CommandLine::parse(int argc, char** argv) {
                 if (r.ec != std::errc() || r.ptr != v.data() + v.size() || c.frames < 0)
                     c.error = "--frames takes a whole number of frames";
             }
-        } else if (a == "--script") value(c.script);
-        else if (a == "--dump") value(c.dump);
-        else if (a == "--screenshot") value(c.screenshot);
-        else if (a == "--store") value(c.storeDir);
-        else if (a == "--settings") value(c.settingsFile);
+        } else if (a == "--script")
+            value(c.script);
+        else if (a == "--dump")
+            value(c.dump);
+        else if (a == "--screenshot")
+            value(c.screenshot);
+        else if (a == "--store")
+            value(c.storeDir);
+        else if (a == "--settings")
+            value(c.settingsFile);
         else if (a == "--set") {
             if (value(v)) c.overrides.push_back(v);
-        } else c.error = "unknown option " + a;
+        } else
+            c.error = "unknown option " + a;
         if (!c.error.empty()) break;
     }
     return c;

@@ -7,7 +7,7 @@
 namespace engine {
 class App;
 class DisplayObject;
-}
+}  // namespace engine
 class Main;
 
 // Runs the game with no window and no audio device on the virtual clock, as fast as it goes,

@@ -9,9 +9,9 @@ namespace {
 // verb -> allowed argument counts (min, max)
 const std::map<std::string, std::pair<size_t, size_t>>& verbs() {
     static const std::map<std::string, std::pair<size_t, size_t>> v = {
-        {"key", {2, 2}},     {"click", {1, 1}},  {"touch", {4, 4}},  {"tap", {2, 2}},
-        {"swipe", {1, 1}},   {"focus", {1, 1}},  {"network", {1, 1}}, {"play", {1, 1}},
-        {"dump", {1, 1}},    {"screenshot", {1, 1}}, {"quit", {0, 0}}, {"progress", {2, 2}},
+        {"key", {2, 2}},   {"click", {1, 1}},      {"touch", {4, 4}},   {"tap", {2, 2}},
+        {"swipe", {1, 1}}, {"focus", {1, 1}},      {"network", {1, 1}}, {"play", {1, 1}},
+        {"dump", {1, 1}},  {"screenshot", {1, 1}}, {"quit", {0, 0}},    {"progress", {2, 2}},
     };
     return v;
 }

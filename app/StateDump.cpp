@@ -4,9 +4,9 @@
 
 #include "code/Bike.h"
 #include "code/Main.h"
-#include "engine/display/TextField.h"
 #include "engine/app/App.h"
 #include "engine/display/Stage.h"
+#include "engine/display/TextField.h"
 #include "engine/net/Http.h"
 #include "engine/net/UrlOpener.h"
 #include "engine/sound/SoundSystem.h"

@@ -1,4 +1,6 @@
 // Vellamunt: the desktop game, or the same game headless for tests and benchmarks.
+#include "code/Main.h"
+
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include "app/Script.h"
 #include "code/GameClasses.h"
 #include "code/GameSettings.h"
-#include "code/Main.h"
 #include "engine/app/App.h"
 #include "engine/sdl/SdlFrontEnd.h"
 #if __has_include("levels/LevelStore.h")
@@ -92,7 +93,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        auto exeDir = std::filesystem::weakly_canonical(std::filesystem::path(argv[0])).parent_path();
+        auto exeDir =
+            std::filesystem::weakly_canonical(std::filesystem::path(argv[0])).parent_path();
         return runGame(cmd, exeDir);
     } catch (const std::exception& e) {
         std::cerr << "vellamunt: " << e.what() << "\n";

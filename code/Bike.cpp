@@ -28,9 +28,7 @@ std::shared_ptr<engine::Sound> truckSound(const std::string& name) {
     return sound ? sound->library().get(name) : nullptr;
 }
 
-std::string truckNumber(double type) {
-    return std::to_string(int32_t(type));
-}
+std::string truckNumber(double type) { return std::to_string(int32_t(type)); }
 
 }  // namespace
 
@@ -149,13 +147,9 @@ void Bike::makeSuspensiiF() {
     makeSlider(arm, chassisEnd, wheelEnd, false);
 }
 
-void Bike::makeSuspensiiS() {
-    makeSwingArm("wheel1", backWheel);
-}
+void Bike::makeSuspensiiS() { makeSwingArm("wheel1", backWheel); }
 
-void Bike::makeSuspensiiM() {
-    makeSwingArm("wheel3", middleWheel);
-}
+void Bike::makeSuspensiiM() { makeSwingArm("wheel3", middleWheel); }
 
 // A back (or middle) arm runs from the front joint point to its wheel and swings on the chassis.
 void Bike::makeSwingArm(const std::string& wheel, b2Body* wheelBody) {
@@ -446,13 +440,9 @@ void Bike::upsideDownRecovery(int64_t now) {
 
 // ---------------------------------------------------------------- wreck
 
-void Bike::detachBiker() {
-    wreck(expSnd);
-}
+void Bike::detachBiker() { wreck(expSnd); }
 
-void Bike::detachBikerC() {
-    wreck(sawSnd);
-}
+void Bike::detachBikerC() { wreck(sawSnd); }
 
 void Bike::wreck(const std::shared_ptr<engine::Sound>& sound) {
     if (isDead) return;
@@ -467,9 +457,7 @@ void Bike::wreck(const std::shared_ptr<engine::Sound>& sound) {
 
 // ---------------------------------------------------------------- angles
 
-double Bike::getDegrees(double angle) {
-    return std::floor(angle / rad);
-}
+double Bike::getDegrees(double angle) { return std::floor(angle / rad); }
 
 double Bike::Rotation(double angle) {
     double r = std::fmod(angle, TWO_PI);

@@ -23,7 +23,7 @@ class SoundChannel;
 // step) has to take the wheel bearings off. Joint removals asked for during a step wait in a
 // queue: the frame loop calls afterStep() right after each world step to carry them out.
 class Bike {
-  public:
+public:
     Bike(b2World* world, double worldScale, std::shared_ptr<engine::MovieClip> container);
     ~Bike();
     Bike(const Bike&) = delete;
@@ -107,7 +107,7 @@ class Bike {
     static constexpr double deg = 57.29577951308232;
     static constexpr double rad = 0.017453292519943295;
 
-  private:
+private:
     struct Box {
         double x = 0, y = 0, width = 0, height = 0;
     };

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <random>
 
+#include "code/custom_contact_listener.h"
 #include "engine/ads/AdNetwork.h"
 #include "engine/app/Services.h"
 #include "engine/app/Settings.h"
@@ -13,7 +14,6 @@
 #include "engine/net/UrlOpener.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/store/Store.h"
-#include "code/custom_contact_listener.h"
 #include "promo/BigAdContainerHolder_133.h"
 
 using engine::Services;
@@ -109,7 +109,8 @@ void Main::onProgress(double bytesLoaded, double bytesTotal) {
 
 void Main::updatePreloader() {
     loadingTime += 100 / (timeP * fpsP);
-    auto bar = preloaderScreen ? preloaderScreen->child<engine::MovieClip>("preloaderBar") : nullptr;
+    auto bar =
+        preloaderScreen ? preloaderScreen->child<engine::MovieClip>("preloaderBar") : nullptr;
     int32_t target = percent < loadingTime ? int32_t(percent) : int32_t(std::ceil(loadingTime));
     int32_t reached = target;
     if (bar) {

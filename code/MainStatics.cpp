@@ -73,7 +73,7 @@ void Main::resetStatics() {
     bigAdContainer.reset();
     pausedRecipient = std::make_shared<engine::Shape>();
     boxes_bodies.clear();
-    textArray = {"Impressive", "Nice", "Excelent", "Good", "LOL", "You are the best", "Well done",
-                 "Awesome"};
+    textArray = {"Impressive",       "Nice",      "Excelent", "Good", "LOL",
+                 "You are the best", "Well done", "Awesome"};
     at = NaN;
 }

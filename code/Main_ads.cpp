@@ -22,7 +22,8 @@ void Main::adBlock() {
     using engine::AdEvent::LEAVE_APPLICATION;
     adNetwork->addEventListener(INTERSTITIAL_RECEIVED, "onAdReceived",
                                 [this](engine::Event&) { onAdReceived(); });
-    adNetwork->addEventListener(LEAVE_APPLICATION, "onLeave", [this](engine::Event&) { onLeave(); });
+    adNetwork->addEventListener(LEAVE_APPLICATION, "onLeave",
+                                [this](engine::Event&) { onLeave(); });
     adNetwork->addEventListener(INTERSTITIAL_PRESENTED, "onInterstitialOnScreen",
                                 [this](engine::Event&) { onInterstitialOnScreen(); });
     adNetwork->addEventListener(INTERSTITIAL_DISMISSED, "onInterstitialClosed",

@@ -56,9 +56,7 @@ void Main::buttonClickNoInternet(engine::Event&) {
     showTitle(false);
 }
 
-void Main::doPause() {
-    std::cerr << "vellamunt: the pause screen comes with the menus\n";
-}
+void Main::doPause() { std::cerr << "vellamunt: the pause screen comes with the menus\n"; }
 
 void Main::showResults() {
     // The results screens come with the menus; until then the ended run is only taken apart.

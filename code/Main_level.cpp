@@ -66,9 +66,9 @@ b2Body* Main::draw_box(b2World& world, double x, double y, double hw, double hh,
         def.userData.pointer = reinterpret_cast<uintptr_t>(clip.get());
     }
 
-    b2PolygonShape box = name == "star"
-                             ? orientedBox(clip->width() / 2 / 30, clip->height() / 2 / 30, x, y, angle)
-                             : orientedBox(hw, hh, x, y, angle);
+    b2PolygonShape box =
+        name == "star" ? orientedBox(clip->width() / 2 / 30, clip->height() / 2 / 30, x, y, angle)
+                       : orientedBox(hw, hh, x, y, angle);
     b2FixtureDef fixture;
     fixture.shape = &box;
     fixture.density = 0;
@@ -115,8 +115,8 @@ void Main::create_brake_box(b2World& world, double w, double h, double left, dou
 }
 
 b2Body* Main::create_poly(b2World& world, const ClipPair& pair, double hw, double hh, double ox,
-                          double oy, double left, double top, double angle, bool sensor,
-                          double sx, double sy, bool awake) {
+                          double oy, double left, double top, double angle, bool sensor, double sx,
+                          double sy, bool awake) {
     FixtureRecipe recipe = create_fixture(pair, hw, hh, ox, oy, angle, 0, sx, sy);
     if (sensor) recipe.fixture.isSensor = true;
     b2Body* body = world.CreateBody(&recipe.bodyDef);

@@ -17,7 +17,8 @@
 #include "screens/ScreenControl.h"
 
 namespace {
-void setText(const std::shared_ptr<engine::MovieClip>& clip, const char* child, const std::string& text) {
+void setText(const std::shared_ptr<engine::MovieClip>& clip, const char* child,
+             const std::string& text) {
     if (!clip) return;
     if (auto field = clip->child<engine::TextField>(child)) field->setText(text);
 }
@@ -90,7 +91,8 @@ void Main::initiateGame(double level) {
 
     interfata = addStage("Interfata");
     if (auto pause = interfata->getChildByName("pauseBtn"))
-        pause->addEventListener(engine::EventType::CLICK, "doPause", [this](engine::Event&) { doPause(); });
+        pause->addEventListener(engine::EventType::CLICK, "doPause",
+                                [this](engine::Event&) { doPause(); });
     if (auto sound = interfata->child<engine::MovieClip>("soundBtn")) {
         if (!soundOn) sound->gotoAndStop(2);
         sound->buttonMode = true;
@@ -114,8 +116,8 @@ void Main::initiateGame(double level) {
                           playerWheels[car]);
     playerCar = masina->chassisClip();
 
-    viewport = std::make_shared<Viewport>(dreptunghi, 30, levelContainer, playerCar, STAGEWIDTHScale,
-                                          STAGEHEIGHT);
+    viewport = std::make_shared<Viewport>(dreptunghi, 30, levelContainer, playerCar,
+                                          STAGEWIDTHScale, STAGEHEIGHT);
     viewport->addEventListener(ViewportScroll::ON_SCROLL, "onScroll", [this](engine::Event& e) {
         onScroll(static_cast<ViewportScroll&>(e));
     });
@@ -150,8 +152,8 @@ void Main::buildPlaceholders() {
         } else if (nm.rfind("poz", 0) == 0 && nm.size() >= 7) {
             obiect = std::make_shared<Obiect>(_world.get(), 30, levelContainer);
             double density = (nm[4] - '0') + (nm[5] - '0') / 10.0;
-            obiect->setProperties(nm.substr(6), p, child->width(), child->height(), std::string(1, nm[3]),
-                                  "d", false, density);
+            obiect->setProperties(nm.substr(6), p, child->width(), child->height(),
+                                  std::string(1, nm[3]), "d", false, density);
             runProps.push_back(obiect);
         } else if (nm == "circular") {
             buildHazard(*child, p);
@@ -189,13 +191,14 @@ void Main::hookRunInput() {
     auto* s = stage();
     if (!s) return;
     s->setFocus(s);
-    s->addEventListener(engine::EventType::KEY_DOWN, "keyPressed_handler", [this](engine::Event& e) {
-        keyPressed_handler(static_cast<engine::KeyboardEvent&>(e));
-    });
+    s->addEventListener(
+        engine::EventType::KEY_DOWN, "keyPressed_handler",
+        [this](engine::Event& e) { keyPressed_handler(static_cast<engine::KeyboardEvent&>(e)); });
     s->addEventListener(engine::EventType::KEY_UP, "keyReleased_handler", [this](engine::Event& e) {
         keyReleased_handler(static_cast<engine::KeyboardEvent&>(e));
     });
-    addEventListener(engine::EventType::ENTER_FRAME, "Update", [this](engine::Event&) { Update(); });
+    addEventListener(engine::EventType::ENTER_FRAME, "Update",
+                     [this](engine::Event&) { Update(); });
 }
 
 void Main::resetLevel(bool clear) {
@@ -227,7 +230,8 @@ void Main::removeAllBodies(b2World& world) {
 void Main::destroyBody(b2Body* body) {
     auto* clip = reinterpret_cast<engine::DisplayObject*>(body->GetUserData().pointer);
     if (clip && levelContainer)
-        if (auto named = levelContainer->getChildByName(clip->name)) levelContainer->removeChild(named.get());
+        if (auto named = levelContainer->getChildByName(clip->name))
+            levelContainer->removeChild(named.get());
     body->GetWorld()->DestroyBody(body);
 }
 
@@ -249,12 +253,14 @@ void Main::Update() {
     if (!gameStartedLast) {
         gameStartedLast = gameStarted;
         startTimer();
-        if (auto hint = interfata ? interfata->getChildByName("touchtostart") : nullptr) hint->visible = false;
+        if (auto hint = interfata ? interfata->getChildByName("touchtostart") : nullptr)
+            hint->visible = false;
     }
     if (isUp) notStarted = false;
     updateEngineSounds();
     if (!gameOver && !levelPass && !fall)
-        masina->getKeys(isUp, isDown, isLeft, isRight, controlPress, notStarted ? true : spacePress);
+        masina->getKeys(isUp, isDown, isLeft, isRight, controlPress,
+                        notStarted ? true : spacePress);
     if (!runEndBranches()) return;
     updateTimer();
     _world->Step(float(timeStep), int32_t(velocityIterations), int32_t(positionIterations));

@@ -7,7 +7,8 @@ void Main::playMusic() {
     if (soundisplaying || !soundOn) return;
     auto& track = isMusicMenu ? menuSnd : musicSnd;
     if (!track) return;
-    musicCh = isMusicMenu ? track->play(pauseMusicPosition2, 0, 0.3) : track->play(pauseMusicPosition, 0, 0.2);
+    musicCh = isMusicMenu ? track->play(pauseMusicPosition2, 0, 0.3)
+                          : track->play(pauseMusicPosition, 0, 0.2);
     soundisplaying = true;
     hookMusicEnd();
 }
@@ -22,7 +23,8 @@ void Main::stopMusic() {
 
 void Main::switchMusic(bool menu) {
     if (isMusicMenu == menu) return;
-    if (soundisplaying && musicCh) (isMusicMenu ? pauseMusicPosition2 : pauseMusicPosition) = musicCh->position();
+    if (soundisplaying && musicCh)
+        (isMusicMenu ? pauseMusicPosition2 : pauseMusicPosition) = musicCh->position();
     isMusicMenu = menu;
     if (musicCh) {
         musicCh->onComplete(nullptr);

@@ -11,6 +11,4 @@ void Main::updateStars() {
         field->setText("Stars:" + std::to_string(int64_t(stars)));
 }
 
-void Main::showTextTrick(bool) {
-    at = randomNumber(0, double(textArray.size()) - 1);
-}
+void Main::showTextTrick(bool) { at = randomNumber(0, double(textArray.size()) - 1); }

@@ -43,7 +43,8 @@ void Obiect::makeObj() {
         circle.m_radius = float((clip->width() / 2) / world_scale);
         fixture.shape = &circle;
     } else {
-        box.SetAsBox(float((clip->width() / 2) / world_scale), float((clip->height() / 2) / world_scale));
+        box.SetAsBox(float((clip->width() / 2) / world_scale),
+                     float((clip->height() / 2) / world_scale));
         fixture.shape = &box;
     }
     fixture.density = float(bodyDensity);

@@ -10,7 +10,7 @@
 // for the level container to move, and stops at the level's edges. It moves nothing itself;
 // its listener does, inside updateViewport().
 class Viewport : public engine::EventDispatcher {
-  public:
+public:
     // The level container is drawn at this scale; the camera assumes it rather than reading it.
     static constexpr double kLevelScale = 2.6;
 
@@ -34,7 +34,7 @@ class Viewport : public engine::EventDispatcher {
     int32_t actorX = 0, actorY = 0;
     int32_t x = 0, y = 0;
 
-  private:
+private:
     int32_t horizontalOffset() const;
     int32_t verticalOffset() const;
 

@@ -14,7 +14,7 @@ class SoundChannel;
 // turn contacts into game events: roof hits, the hazard, checkpoints, the finish, boosts and
 // stars. Everything they change lives in Main, the truck and the clips.
 class custom_contact_listener : public b2ContactListener {
-  public:
+public:
     custom_contact_listener();
 
     void BeginContact(b2Contact* contact) override;
@@ -25,7 +25,7 @@ class custom_contact_listener : public b2ContactListener {
     static std::shared_ptr<engine::Sound> nosSnd;
     static std::shared_ptr<engine::SoundChannel> nosCh;
 
-  private:
+private:
     using Clip = engine::DisplayObject;
 
     // Each rule looks at one order of the pair; the caller tries both.

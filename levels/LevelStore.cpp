@@ -42,7 +42,7 @@ using Json = nlohmann::json;
 
 // Reads the keys of one record, naming the file, the record and the key in every complaint.
 class RecordReader {
-  public:
+public:
     RecordReader(const std::string& path, size_t index, const Json& record)
         : path_(path), index_(index), record_(record) {}
 
@@ -77,7 +77,7 @@ class RecordReader {
                                  ", key \"" + key + "\" " + what);
     }
 
-  private:
+private:
     const Json& get(const char* key) const {
         const auto it = record_.find(key);
         if (it == record_.end()) fail(key, "is missing");

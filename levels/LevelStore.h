@@ -10,7 +10,7 @@
 // first table() or getLevel() from the build's asset folder. The slots hold shared tables:
 // a change made through one (a record appended to getLevel(3), say) is a change of the level.
 class LevelStore {
-  public:
+public:
     static std::shared_ptr<LevelTable> level1;
     static std::shared_ptr<LevelTable> level2;
     static std::shared_ptr<LevelTable> level3;
@@ -43,7 +43,7 @@ class LevelStore {
     // other number.
     static std::shared_ptr<LevelTable> getLevel(double n);
 
-  private:
+private:
     static std::shared_ptr<LevelTable>* slot(uint32_t n);
     static void ensureLoaded();
     static LevelTable readTable(const std::string& path);

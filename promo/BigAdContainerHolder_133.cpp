@@ -30,9 +30,7 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 int32_t hexDigit(char c) {
     if (isDigit(c)) return c - '0';

@@ -34,7 +34,7 @@ int32_t feedWholeNumber(const std::string& text);
 // The art gives it the children bg, openBtn, closeBtn (a clip with frames), and container,
 // which holds ad (the picture's holder); the panel finds them by name when it is set up.
 class BigAdContainerHolder_133 : public engine::MovieClip {
-  public:
+public:
     using ImageHandler = std::function<void(engine::BitmapDataPtr pixels)>;
 
     BigAdContainerHolder_133();
@@ -96,7 +96,7 @@ class BigAdContainerHolder_133 : public engine::MovieClip {
     static constexpr double kPictureWidth = 450;
     static constexpr double kPictureHeight = 350;
 
-  private:
+private:
     // One list of the feed (big ads or mini ads) as the feed reader and the loader see it.
     struct ListRefs {
         std::vector<FeedImage>& images;

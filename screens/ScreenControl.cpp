@@ -15,9 +15,7 @@ ScreenControl::ScreenControl() {
 
 ScreenControl::~ScreenControl() = default;
 
-void ScreenControl::constructed() {
-    findPedals();
-}
+void ScreenControl::constructed() { findPedals(); }
 
 void ScreenControl::findPedals() {
     auto find = [this](std::shared_ptr<engine::MovieClip>& pedal, const char* name) {

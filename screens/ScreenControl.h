@@ -15,7 +15,7 @@ class Stage;
 // that began on it is down; frame 2 of a pedal shows it pressed. The control listens to the
 // stage's touches itself and lets go of the stage when it leaves it.
 class ScreenControl : public engine::MovieClip {
-  public:
+public:
     ScreenControl();
     ~ScreenControl() override;
 
@@ -31,7 +31,7 @@ class ScreenControl : public engine::MovieClip {
     static constexpr int32_t kFree = 0;
     int32_t touchIDA = 0, touchIDF = 0, touchIDU = 0, touchIDD = 0;
 
-  private:
+private:
     struct PedalRef {
         engine::MovieClip* clip;
         int32_t* touchId;

@@ -24,7 +24,7 @@ enum class BannerPosition { BottomCenter, TopCenter };
 // The ad network's device-side library as the game sees it. Ask isSupported() before anything
 // else: where it is false every other call does nothing and no event ever comes.
 class AdNetwork : public EventDispatcher {
-  public:
+public:
     ~AdNetwork() override = default;
 
     virtual bool isSupported() const = 0;

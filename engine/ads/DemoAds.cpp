@@ -122,13 +122,9 @@ void DemoAds::setKeys(const std::string& bannerUnit, const std::string& intersti
     log_.push_back("setKeys " + bannerUnit + " " + interstitialUnit);
 }
 
-bool DemoAds::bannerShown() const {
-    return banner_->parent() != nullptr;
-}
+bool DemoAds::bannerShown() const { return banner_->parent() != nullptr; }
 
-bool DemoAds::interstitialShown() const {
-    return panel_->parent() != nullptr;
-}
+bool DemoAds::interstitialShown() const { return panel_->parent() != nullptr; }
 
 void DemoAds::showBanner(BannerSize size, BannerPosition position) {
     if (ignoredWhenDisposed("showBanner")) return;
@@ -228,9 +224,7 @@ void DemoAds::closeInterstitial() {
     post(AdEvent::INTERSTITIAL_DISMISSED);
 }
 
-void DemoAds::leaveApp() {
-    post(AdEvent::LEAVE_APPLICATION);
-}
+void DemoAds::leaveApp() { post(AdEvent::LEAVE_APPLICATION); }
 
 void DemoAds::putOnTop(Container& stage, DisplayObject& obj) {
     if (obj.parent() != &stage) return;

@@ -18,7 +18,7 @@ namespace engine {
 // the touches that land on them; only touch and mouse releases pass on, so that nothing under
 // them stays held by a finger that lifted over an ad.
 class DemoAds : public AdNetwork {
-  public:
+public:
     static constexpr double kLoadMs = 1000;
 
     explicit DemoAds(std::weak_ptr<Stage> stage);
@@ -43,7 +43,7 @@ class DemoAds : public AdNetwork {
     DisplayObjectPtr closeButton() const { return panel_->getChildByName("adClose"); }
     DisplayObjectPtr visitButton() const { return panel_->getChildByName("adVisit"); }
 
-  private:
+private:
     bool ignoredWhenDisposed(const std::string& call);
     void layoutBanner(const Rect& area);
     void layoutPanel(const Rect& area);

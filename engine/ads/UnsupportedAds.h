@@ -5,7 +5,7 @@ namespace engine {
 
 // The ad library on a device it does not support (the desktop): no ads, no events.
 class UnsupportedAds : public AdNetwork {
-  public:
+public:
     bool isSupported() const override { return false; }
     void setKeys(const std::string&, const std::string&) override {}
     void showBanner(BannerSize = BannerSize::Adaptive,

@@ -30,8 +30,7 @@ bool Settings::loadFile(const std::string& path) {
         ++n;
         std::string t = trim(line);
         if (t.empty() || t[0] == '#') continue;
-        if (!applyOverride(t))
-            std::cerr << "vellamunt: " << path << ":" << n << ": line skipped\n";
+        if (!applyOverride(t)) std::cerr << "vellamunt: " << path << ":" << n << ": line skipped\n";
     }
     return true;
 }

@@ -49,7 +49,8 @@ struct Event {
 };
 
 struct MouseEvent : Event {
-    MouseEvent(std::string t, double sx, double sy) : Event(std::move(t), true), stageX(sx), stageY(sy) {}
+    MouseEvent(std::string t, double sx, double sy)
+        : Event(std::move(t), true), stageX(sx), stageY(sy) {}
     double stageX = 0;
     double stageY = 0;
 };

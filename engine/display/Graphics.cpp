@@ -27,9 +27,10 @@ std::vector<std::vector<Point>> flatten(const std::vector<PathOp>& path) {
                 if (polys.empty()) polys.push_back({pen});
                 for (int i = 1; i <= 8; ++i) {
                     double t = i / 8.0, u = 1 - t;
-                    polys.back().push_back(
-                        {u * u * u * pen.x + 3 * u * u * t * op.x1 + 3 * u * t * t * op.x2 + t * t * t * op.x3,
-                         u * u * u * pen.y + 3 * u * u * t * op.y1 + 3 * u * t * t * op.y2 + t * t * t * op.y3});
+                    polys.back().push_back({u * u * u * pen.x + 3 * u * u * t * op.x1 +
+                                                3 * u * t * t * op.x2 + t * t * t * op.x3,
+                                            u * u * u * pen.y + 3 * u * u * t * op.y1 +
+                                                3 * u * t * t * op.y2 + t * t * t * op.y3});
                 }
                 pen = {op.x3, op.y3};
                 break;
@@ -150,7 +151,9 @@ void Graphics::drawEllipse(double x, double y, double w, double h) {
     closePath();
 }
 
-void Graphics::drawCircle(double cx, double cy, double r) { drawEllipse(cx - r, cy - r, 2 * r, 2 * r); }
+void Graphics::drawCircle(double cx, double cy, double r) {
+    drawEllipse(cx - r, cy - r, 2 * r, 2 * r);
+}
 
 void Graphics::drawPolygon(const std::vector<Point>& points, bool closed) {
     if (points.empty()) return;
@@ -181,7 +184,8 @@ bool Graphics::hitTest(Point p) const {
         for (auto& poly : flatten(item.path)) {
             for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
                 if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
-                    p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
+                    p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) +
+                              poly[i].x)
                     inside = !inside;
             }
         }

@@ -7,7 +7,7 @@
 namespace engine {
 
 struct GradientStop {
-    double offset = 0;  // 0..1
+    double offset = 0;   // 0..1
     uint32_t color = 0;  // 0xRRGGBB
     double alpha = 1;
 };

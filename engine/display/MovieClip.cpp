@@ -15,7 +15,9 @@ std::deque<MovieClip*>& pendingScripts() {
     static auto* pending = new std::deque<MovieClip*>();
     return *pending;
 }
-void forget(std::vector<MovieClip*>& v, MovieClip* c) { v.erase(std::remove(v.begin(), v.end(), c), v.end()); }
+void forget(std::vector<MovieClip*>& v, MovieClip* c) {
+    v.erase(std::remove(v.begin(), v.end(), c), v.end());
+}
 }  // namespace
 
 MovieClip::MovieClip(int32_t totalFrames) : totalFrames_(std::max(1, totalFrames)) {
@@ -71,8 +73,8 @@ void MovieClip::addFrameScript(int32_t frame, std::function<void()> script) {
     scripts_[frame] = std::move(script);
 }
 
-void MovieClip::addTimelineChild(DisplayObjectPtr child, int32_t first, int32_t last,
-                                 int32_t depth, std::vector<TimelineKey> keys) {
+void MovieClip::addTimelineChild(DisplayObjectPtr child, int32_t first, int32_t last, int32_t depth,
+                                 std::vector<TimelineKey> keys) {
     std::sort(keys.begin(), keys.end(), [](auto& a, auto& b) { return a.frame < b.frame; });
     timeline_.push_back(Placed{std::move(child), first, last, depth, std::move(keys)});
     std::stable_sort(timeline_.begin(), timeline_.end(),
@@ -96,13 +98,13 @@ void MovieClip::placeChild(const Placed& p) {
     int32_t index = 0;
     for (auto& other : timeline_) {
         if (&other == &p) break;
-        if (other.obj->parent() == this) index = std::max(index, getChildIndex(other.obj.get()) + 1);
+        if (other.obj->parent() == this)
+            index = std::max(index, getChildIndex(other.obj.get()) + 1);
     }
     addChildAt(p.obj, index);
 }
 
-void MovieClip::applyKeys(DisplayObject& obj, const std::vector<TimelineKey>& keys,
-                          int32_t frame) {
+void MovieClip::applyKeys(DisplayObject& obj, const std::vector<TimelineKey>& keys, int32_t frame) {
     const TimelineKey* a = &keys.front();
     const TimelineKey* b = a;
     for (auto& k : keys) {

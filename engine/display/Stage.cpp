@@ -5,8 +5,10 @@
 namespace engine {
 
 Stage::Stage(int32_t designWidth, int32_t designHeight)
-    : designWidth_(designWidth), designHeight_(designHeight),
-      screenWidth_(designWidth), screenHeight_(designHeight) {
+    : designWidth_(designWidth),
+      designHeight_(designHeight),
+      screenWidth_(designWidth),
+      screenHeight_(designHeight) {
     name = "stage";
 }
 

@@ -142,13 +142,9 @@ bool InputSystem::swipe(int32_t offsetX, std::optional<Point> at) {
     return true;
 }
 
-bool InputSystem::keyDown(uint32_t keyCode) {
-    return sendKey(EventType::KEY_DOWN, keyCode);
-}
+bool InputSystem::keyDown(uint32_t keyCode) { return sendKey(EventType::KEY_DOWN, keyCode); }
 
-bool InputSystem::keyUp(uint32_t keyCode) {
-    return sendKey(EventType::KEY_UP, keyCode);
-}
+bool InputSystem::keyUp(uint32_t keyCode) { return sendKey(EventType::KEY_UP, keyCode); }
 
 bool InputSystem::sendKey(const std::string& type, uint32_t keyCode) {
     DisplayObject* focus = stage_.focus();

@@ -33,7 +33,7 @@ enum class InputMode { TouchPoint, Gesture };
 //
 // Keys go to the stage's focus object, bubbling, or to the stage when nothing has focus.
 class InputSystem {
-  public:
+public:
     // A stroke is a swipe when it travels at least this far across, at least this many times
     // further across than up or down, within this time.
     static constexpr double kSwipeMinTravel = 60;
@@ -69,7 +69,7 @@ class InputSystem {
     int32_t touchIdOf(int64_t deviceTouchId, bool isMouse) const;
     size_t activeTouches() const { return touches_.size(); }
 
-  private:
+private:
     struct Touch {
         int32_t id = 0;
         Point start;

@@ -12,13 +12,13 @@ namespace engine {
 // cannot use gets a message on stderr naming the file, the symbol and the child, and is left
 // out; the rest of the file still loads.
 class ArtParser {
-  public:
+public:
     explicit ArtParser(std::string file) : file_(std::move(file)) {}
 
     // False when the text is not a JSON art file at all (nothing is added then).
     bool parse(const std::string& text, std::vector<SymbolDef>& out);
 
-  private:
+private:
     using Json = nlohmann::json;
 
     void readPalette(const Json& doc);

@@ -56,9 +56,7 @@ Library& Library::instance() {
     return installed() ? *installed() : empty;
 }
 
-void Library::setInstance(Library* library) {
-    installed() = library;
-}
+void Library::setInstance(Library* library) { installed() = library; }
 
 bool Library::loadFolder(const std::string& folder) {
     namespace fs = std::filesystem;

@@ -26,7 +26,7 @@ struct SymbolInfo {
 // that class: the factory makes the object, the library gives it its frames and children, then
 // calls its constructed() hook.
 class Library {
-  public:
+public:
     using Factory = std::function<std::shared_ptr<MovieClip>()>;
 
     Library();
@@ -63,7 +63,7 @@ class Library {
     static Library& instance();
     static void setInstance(Library* library);
 
-  private:
+private:
     using Stack = std::vector<std::string>;
 
     void add(SymbolDef def);

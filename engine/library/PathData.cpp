@@ -8,7 +8,7 @@ namespace engine {
 namespace {
 
 class Reader {
-  public:
+public:
     explicit Reader(const std::string& s) : s_(s) {}
 
     void skipSeparators() {
@@ -39,13 +39,13 @@ class Reader {
     }
     size_t pos() const { return pos_; }
 
-  private:
+private:
     const std::string& s_;
     size_t pos_ = 0;
 };
 
 class PathBuilder {
-  public:
+public:
     PathBuilder(Graphics& g) : g_(g) {}
 
     // Runs one command with its arguments; false if an argument is missing.
@@ -71,7 +71,7 @@ class PathBuilder {
         }
     }
 
-  private:
+private:
     bool point(Reader& in, bool rel, Point& p) {
         if (!in.number(p.x) || !in.number(p.y)) return false;
         if (rel) p = {p.x + pen_.x, p.y + pen_.y};

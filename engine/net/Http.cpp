@@ -84,9 +84,7 @@ Http::Http() {
     multi_ = std::make_unique<Multi>();
 }
 
-Http::~Http() {
-    cancelAll();
-}
+Http::~Http() { cancelAll(); }
 
 uint64_t Http::getText(const std::string& url, TextHandler onComplete, ErrorHandler onIoError) {
     return start(

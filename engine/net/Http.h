@@ -20,7 +20,7 @@ namespace engine {
 // game reads no status, and an error page is no feed or picture. Every other answer that
 // arrived whole is a completion.
 class Http {
-  public:
+public:
     using TextHandler = std::function<void(const std::string& body)>;
     using ImageHandler = std::function<void(BitmapDataPtr pixels)>;
     using ErrorHandler = std::function<void(const std::string& error)>;
@@ -52,7 +52,7 @@ class Http {
     // Requests that have not called back yet.
     size_t inFlight() const { return requests_.size(); }
 
-  private:
+private:
     struct Request;
     struct Multi;
     using BodyHandler = std::function<void(std::string&& body)>;

@@ -23,9 +23,7 @@ struct SurfaceFree {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
-uint32_t byteAt(const std::string& bytes, size_t i) {
-    return uint8_t(bytes[i]);
-}
+uint32_t byteAt(const std::string& bytes, size_t i) { return uint8_t(bytes[i]); }
 
 uint32_t bigEndian16(const std::string& bytes, size_t i) {
     return byteAt(bytes, i) << 8 | byteAt(bytes, i + 1);

@@ -9,7 +9,7 @@ namespace engine {
 // come from outside the app, so the size a picture claims is checked before anything is
 // decoded: a tiny file must not make us allocate gigabytes.
 class ImageDecoder {
-  public:
+public:
     static constexpr int32_t kMaxSide = 8192;
     static constexpr int64_t kMaxPixels = int64_t(4096) * 4096;
 

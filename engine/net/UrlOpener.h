@@ -9,7 +9,7 @@ namespace engine {
 // http, https, market and itms-apps, each followed by something. Everything else is refused
 // with a message.
 class UrlOpener {
-  public:
+public:
     // Record only keeps the list (headless runs, tests); Launch also hands the address to the
     // desktop's opener, without a shell and without waiting for it.
     enum class Mode { Record, Launch };
@@ -25,7 +25,7 @@ class UrlOpener {
     // Every accepted address, in order.
     const std::vector<std::string>& opened() const { return opened_; }
 
-  private:
+private:
     bool launch(const std::string& url) const;
 
     Mode mode_;

@@ -14,7 +14,7 @@ namespace {
 
 // FNV-1a over the bytes of each value.
 class Hasher {
-  public:
+public:
     void add(const void* data, size_t n) {
         auto* p = static_cast<const unsigned char*>(data);
         for (size_t i = 0; i < n; ++i) h_ = (h_ ^ p[i]) * 0x100000001b3ULL;
@@ -28,7 +28,7 @@ class Hasher {
     }
     uint64_t value() const { return h_; }
 
-  private:
+private:
     uint64_t h_ = 0xcbf29ce484222325ULL;
 };
 

@@ -9,7 +9,7 @@ class DisplayObject;
 // visibility and alpha of what it holds, frames, content versions, text and graphics. The root's
 // own place, scale, rotation and alpha are left out: they only say where the pixels go.
 class ContentSignature {
-  public:
+public:
     static uint64_t of(const DisplayObject& root);
 };
 

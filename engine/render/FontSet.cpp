@@ -26,16 +26,12 @@ FT_Library freetype() {
 
 const cairo_user_data_key_t kFaceKey{};
 
-void doneFace(void* face) {
-    FT_Done_Face(static_cast<FT_Face>(face));
-}
+void doneFace(void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }
 
 }  // namespace
 
 FontSet::FontSet() = default;
-FontSet::~FontSet() {
-    release();
-}
+FontSet::~FontSet() { release(); }
 
 void FontSet::release() {
     if (regular_) cairo_font_face_destroy(regular_);

@@ -9,7 +9,7 @@ namespace engine {
 // A file that cannot be loaded gets one message and the default file in its place; with no
 // font at all, text is not drawn.
 class FontSet {
-  public:
+public:
     static constexpr const char* kDefaultRegular =
         "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* kDefaultBold =
@@ -26,7 +26,7 @@ class FontSet {
     // The face for the weight, loaded on first use; null when no font file loads.
     cairo_font_face_t* face(bool bold);
 
-  private:
+private:
     cairo_font_face_t* load(const std::string& path);
     void release();
 

@@ -3,9 +3,7 @@
 namespace engine {
 
 namespace {
-double channel(uint32_t color, int shift) {
-    return double((color >> shift) & 0xFF) / 255.0;
-}
+double channel(uint32_t color, int shift) { return double((color >> shift) & 0xFF) / 255.0; }
 }  // namespace
 
 void GraphicsPainter::paint(cairo_t* cr, const Graphics& g, double alpha, const Matrix& m,

@@ -10,12 +10,12 @@ namespace engine {
 // Subpaths that fall wholly outside the visible area are left out: a ground as long as the
 // level is one shape of thousands of them, and Cairo would flatten and clip every one.
 class GraphicsPainter {
-  public:
+public:
     // m maps the graphics' space to device space, where clip is the visible area.
     static void paint(cairo_t* cr, const Graphics& g, double alpha, const Matrix& m,
                       const Rect& clip);
 
-  private:
+private:
     // Adds the subpaths whose ink, reach (user units) around their points, meets the clip.
     static void addPath(cairo_t* cr, const std::vector<PathOp>& path, const Matrix& m,
                         const Rect& clip, double reach);

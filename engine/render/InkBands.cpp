@@ -12,17 +12,11 @@ constexpr int64_t kBoxWorth = 2048;
 // A shorter opaque run is not worth a box of its own.
 constexpr int32_t kMinOpaqueRun = 64;
 
-bool opaque(uint32_t pixel) {
-    return pixel >> 24 == 0xFF;
-}
+bool opaque(uint32_t pixel) { return pixel >> 24 == 0xFF; }
 
-int32_t opaqueWidth(const InkBands::Band& b) {
-    return b.opaque1 - b.opaque0;
-}
+int32_t opaqueWidth(const InkBands::Band& b) { return b.opaque1 - b.opaque0; }
 
-int64_t opaqueArea(const InkBands::Band& b) {
-    return int64_t(opaqueWidth(b)) * b.height;
-}
+int64_t opaqueArea(const InkBands::Band& b) { return int64_t(opaqueWidth(b)) * b.height; }
 
 // One band over both of two bands, a above b; it keeps only the columns opaque in every row,
 // none when a blank gap lies between them.

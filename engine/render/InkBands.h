@@ -12,7 +12,7 @@ namespace engine {
 // span that is wholly opaque there (copied when painted, which is twice as fast as blending)
 // and the ink on either side of it (blended). Transparent rows and sides are not painted.
 class InkBands {
-  public:
+public:
     struct Band {
         int32_t y = 0, height = 0;
         int32_t x0 = 0, x1 = 0;            // ink
@@ -32,7 +32,7 @@ class InkBands {
     // Paints the surface with its top left at whole pixel (x, y) of the target's device space.
     void paint(cairo_t* target, cairo_surface_t* surface, double x, double y, double alpha) const;
 
-  private:
+private:
     static Band scanRow(const uint32_t* row, int32_t width, int32_t y);
     void add(const Band& row);
     void limit();

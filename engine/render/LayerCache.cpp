@@ -22,9 +22,7 @@ constexpr size_t kTileBytes = size_t(LayerCache::kTileSize) * LayerCache::kTileS
 constexpr double kSameTurn = 1e-9;
 constexpr double kTwoPi = 6.283185307179586;
 
-int64_t tileKey(int32_t col, int32_t row) {
-    return int64_t(col) << 32 | uint32_t(row);
-}
+int64_t tileKey(int32_t col, int32_t row) { return int64_t(col) << 32 | uint32_t(row); }
 
 bool meets(const Rect& device, const Rect& clip) {
     return device.valid && device.right() >= clip.x && device.x <= clip.right() &&
@@ -41,13 +39,9 @@ bool LayerCache::Linear::operator==(const Linear& o) const {
 }
 
 LayerCache::LayerCache() = default;
-LayerCache::~LayerCache() {
-    clear();
-}
+LayerCache::~LayerCache() { clear(); }
 
-size_t LayerCache::bytes() const {
-    return bytes_ + spare_.size() * kTileBytes;
-}
+size_t LayerCache::bytes() const { return bytes_ + spare_.size() * kTileBytes; }
 
 void LayerCache::clear() {
     for (auto& [obj, e] : entries_) dropTiles(e);

@@ -20,7 +20,7 @@ namespace engine {
 // that changes from frame to frame is drawn as vectors until it holds still. Where a layer's
 // rows are wholly opaque they are copied rather than blended, and empty ones are not painted.
 class LayerCache {
-  public:
+public:
     // Draws the subtree (its content and children, not its own alpha) with the root at matrix m,
     // into cr, whose visible device area is clip.
     using DrawFn = std::function<void(cairo_t* cr, const Matrix& m, const Rect& clip)>;
@@ -49,7 +49,7 @@ class LayerCache {
     int32_t tilesMade() const { return tilesMade_; }  // since the last endFrame
     int32_t tilesPainted() const { return tilesPainted_; }
 
-  private:
+private:
     struct Tile {
         cairo_surface_t* surface = nullptr;
         int32_t width = 0, height = 0;

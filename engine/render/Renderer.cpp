@@ -137,9 +137,7 @@ void Renderer::setCaching(bool on) {
     if (!on) clearCache();
 }
 
-void Renderer::clearCache() {
-    cache_->clear();
-}
+void Renderer::clearCache() { cache_->clear(); }
 
 Matrix Renderer::viewMatrix(const Stage& stage, int width, int height) {
     double s;

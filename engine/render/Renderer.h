@@ -20,7 +20,7 @@ class LayerCache;
 // nothing is clipped to it: a wide screen shows more of the design plane left and right.
 // Subtrees marked cacheAsBitmap are kept as pixels while they do not change.
 class Renderer {
-  public:
+public:
     struct Stats {
         int32_t objectsDrawn = 0;  // drawn as vectors, text or bitmaps
         int32_t layerTilesPainted = 0;
@@ -52,7 +52,7 @@ class Renderer {
 
     const Stats& stats() const { return stats_; }
 
-  private:
+private:
     struct Target {
         cairo_t* cr;
         Rect clip;  // the visible device area

@@ -8,9 +8,7 @@ namespace {
 
 constexpr double kGutter = 2;  // space kept between the box's side and aligned text
 
-double channel(uint32_t color, int shift) {
-    return double((color >> shift) & 0xFF) / 255.0;
-}
+double channel(uint32_t color, int shift) { return double((color >> shift) & 0xFF) / 255.0; }
 
 double advance(cairo_t* cr, const std::string& s) {
     cairo_text_extents_t e;
@@ -42,9 +40,7 @@ TextPainter::TextPainter(FontSet& fonts) : fonts_(fonts), options_(cairo_font_op
     cairo_font_options_set_antialias(options_, CAIRO_ANTIALIAS_GRAY);
 }
 
-TextPainter::~TextPainter() {
-    cairo_font_options_destroy(options_);
-}
+TextPainter::~TextPainter() { cairo_font_options_destroy(options_); }
 
 std::vector<std::string> TextPainter::lines(cairo_t* cr, const TextField& field) const {
     std::vector<std::string> out;

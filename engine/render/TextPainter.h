@@ -13,7 +13,7 @@ namespace engine {
 // lines centred as a block from top to bottom, an optional outline under the glyphs. Unhinted,
 // so the layout is the same at every scale and in a cached layer as on the screen.
 class TextPainter {
-  public:
+public:
     explicit TextPainter(FontSet& fonts);
     ~TextPainter();
     TextPainter(const TextPainter&) = delete;
@@ -21,7 +21,7 @@ class TextPainter {
 
     void paint(cairo_t* cr, const TextField& field, double alpha);
 
-  private:
+private:
     std::vector<std::string> lines(cairo_t* cr, const TextField& field) const;
     void drawLine(cairo_t* cr, const std::string& line, double x, double baseline,
                   const TextFormat& f, double alpha) const;

@@ -82,9 +82,7 @@ uint32_t blendOver(uint64_t top, uint64_t bottom, uint32_t wx, uint32_t wy, uint
 
 #endif
 
-bool opaque(uint32_t pixel) {
-    return pixel >> 24 == 0xFF;
-}
+bool opaque(uint32_t pixel) { return pixel >> 24 == 0xFF; }
 
 // Device-space rectangles the target may be drawn in; false when the clip is not rectangles.
 bool clipRects(cairo_t* cr, std::vector<Rect>& out) {

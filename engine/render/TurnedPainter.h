@@ -10,7 +10,7 @@ namespace engine {
 // Paints premultiplied ARGB32 pixels turned and moved, bilinear, over an image target, straight
 // into its memory: several times cheaper than a rotated image pattern in Cairo.
 class TurnedPainter {
-  public:
+public:
     // `place` maps the source's pixel space (the surface's top left at 0, 0) to the target's
     // device space; only the source pixels within `ink` are read. False, having drawn nothing,
     // when the target is not an ARGB32 image or its clip is not a set of rectangles: Cairo then
@@ -18,7 +18,7 @@ class TurnedPainter {
     static bool paint(cairo_t* target, cairo_surface_t* source, const Matrix& place,
                       const Rect& ink, double alpha);
 
-  private:
+private:
     struct Image {
         unsigned char* data;
         int32_t width, height, stride;

@@ -144,7 +144,8 @@ void SdlFrontEnd::handle(const void* raw) {
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
-            Point p = stage.screenToStage({double(e.tfinger.x) * textureW_, double(e.tfinger.y) * textureH_});
+            Point p = stage.screenToStage(
+                {double(e.tfinger.x) * textureW_, double(e.tfinger.y) * textureH_});
             int64_t id = int64_t(e.tfinger.fingerId);
             app_.run([&] {
                 if (e.type == SDL_FINGERDOWN) input.pointerDown(id, p, false);

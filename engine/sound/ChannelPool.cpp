@@ -8,17 +8,13 @@ namespace engine {
 
 namespace {
 
-double deviceVolume(double volume) {
-    return volume > 0 ? std::min(volume, 1.0) : 0.0;
-}
+double deviceVolume(double volume) { return volume > 0 ? std::min(volume, 1.0) : 0.0; }
 
 }  // namespace
 
 ChannelPool::ChannelPool(std::unique_ptr<SoundBackend> backend) : backend_(std::move(backend)) {}
 
-ChannelPool::~ChannelPool() {
-    stopAll();
-}
+ChannelPool::~ChannelPool() { stopAll(); }
 
 int32_t ChannelPool::freeChannel() const {
     for (int32_t c = 0; c < SoundBackend::kChannels; ++c)

@@ -15,7 +15,7 @@ namespace engine {
 // The channels of a SoundSystem and the backend that plays them. Sounds and channels hold it
 // weakly, so they outlive the system safely: they just stop doing anything.
 class ChannelPool : public std::enable_shared_from_this<ChannelPool> {
-  public:
+public:
     explicit ChannelPool(std::unique_ptr<SoundBackend> backend);
     ~ChannelPool();
     ChannelPool(const ChannelPool&) = delete;
@@ -35,7 +35,7 @@ class ChannelPool : public std::enable_shared_from_this<ChannelPool> {
     void poll();
     std::vector<ChannelInfo> playing() const;
 
-  private:
+private:
     int32_t freeChannel() const;
     std::shared_ptr<SoundChannel> release(int32_t channel, double position);
 

@@ -21,9 +21,7 @@ void channelFinished(int channel) {
         gFinished[static_cast<size_t>(channel)].store(true, std::memory_order_release);
 }
 
-int mixerVolume(double volume) {
-    return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
-}
+int mixerVolume(double volume) { return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)); }
 
 }  // namespace
 

@@ -15,7 +15,7 @@ namespace engine {
 // starts land on the exact millisecond and the mixer's own looping repeats from the offset
 // without a gap. Positions follow our own clock, not the mixer's.
 class MixerBackend : public SoundBackend {
-  public:
+public:
     // Opens the default audio device, or returns null after saying why on stderr (the caller
     // then plays into a RecordingBackend). Only one can be open at a time.
     static std::unique_ptr<MixerBackend> open();
@@ -32,7 +32,7 @@ class MixerBackend : public SoundBackend {
     std::vector<int32_t> takeFinished() override;
     double now() const override;
 
-  private:
+private:
     MixerBackend(int32_t rate, int32_t frameBytes);
     void freeView(int32_t channel);
 

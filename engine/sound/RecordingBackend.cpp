@@ -44,9 +44,7 @@ bool RecordingBackend::start(int32_t channel, int32_t clip, double startMs, int3
     return true;
 }
 
-void RecordingBackend::stop(int32_t channel) {
-    plays_[static_cast<size_t>(channel)].reset();
-}
+void RecordingBackend::stop(int32_t channel) { plays_[static_cast<size_t>(channel)].reset(); }
 
 void RecordingBackend::setVolume(int32_t channel, double volume) {
     if (auto& play = plays_[static_cast<size_t>(channel)]) play->volume = volume;

@@ -13,7 +13,7 @@ namespace engine {
 // clock passes the end of their last repeat. For tests and headless runs, where the clock
 // is the virtual frame clock.
 class RecordingBackend : public SoundBackend {
-  public:
+public:
     // Milliseconds; with no clock, the real time since construction.
     explicit RecordingBackend(std::function<double()> clock = {});
 
@@ -26,7 +26,7 @@ class RecordingBackend : public SoundBackend {
     std::vector<int32_t> takeFinished() override;
     double now() const override { return clock_(); }
 
-  private:
+private:
     struct Play {
         int32_t clip;
         double volume;

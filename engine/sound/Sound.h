@@ -12,7 +12,7 @@ class ChannelPool;
 
 // A library sound, loaded once and played any number of times at once.
 class Sound {
-  public:
+public:
     Sound(std::weak_ptr<ChannelPool> pool, std::string symbol, int32_t clip, double length);
 
     // Milliseconds; 0 for a sound that could not be loaded.
@@ -22,7 +22,7 @@ class Sound {
     // once). Null when no channel is free.
     std::shared_ptr<SoundChannel> play(double startMs = 0, int32_t loops = 0, double volume = 1);
 
-  private:
+private:
     std::weak_ptr<ChannelPool> pool_;
     std::string symbol_;
     int32_t clip_;

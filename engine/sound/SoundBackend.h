@@ -10,7 +10,7 @@ namespace engine {
 // what is playing (RecordingBackend), for tests and headless runs. Channels are numbered
 // 0 .. kChannels - 1; SoundSystem decides which one a sound plays on.
 class SoundBackend {
-  public:
+public:
     static constexpr int32_t kChannels = 32;
 
     virtual ~SoundBackend() = default;

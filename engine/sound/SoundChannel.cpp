@@ -47,8 +47,6 @@ void SoundChannel::ended(double position) {
     endPosition_ = position;
 }
 
-std::function<void()> SoundChannel::takeCompletion() {
-    return std::exchange(onComplete_, nullptr);
-}
+std::function<void()> SoundChannel::takeCompletion() { return std::exchange(onComplete_, nullptr); }
 
 }  // namespace engine

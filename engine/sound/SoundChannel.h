@@ -12,7 +12,7 @@ class ChannelPool;
 // One play of a sound: what Sound::play returns. It stays valid after the sound has ended;
 // it then reports not playing, keeps the position it ended at and ignores stop().
 class SoundChannel {
-  public:
+public:
     // What was asked for when the play started; times in milliseconds.
     struct Start {
         std::string symbol;
@@ -38,7 +38,7 @@ class SoundChannel {
     // unhooks it.
     void onComplete(std::function<void()> handler);
 
-  private:
+private:
     friend class ChannelPool;
 
     double positionAt(double now) const;

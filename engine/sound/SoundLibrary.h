@@ -12,7 +12,7 @@ class ChannelPool;
 
 // The library sounds by name: the sound NAME is the file NAME.wav in the sound folder.
 class SoundLibrary {
-  public:
+public:
     SoundLibrary(std::weak_ptr<ChannelPool> pool, std::string folder);
 
     const std::string& folder() const { return folder_; }
@@ -22,7 +22,7 @@ class SoundLibrary {
     // silent sound of length 0, after a message on stderr.
     std::shared_ptr<Sound> get(const std::string& name);
 
-  private:
+private:
     std::shared_ptr<Sound> load(const std::string& name);
 
     std::weak_ptr<ChannelPool> pool_;

@@ -14,16 +14,10 @@ SoundSystem::SoundSystem(std::unique_ptr<SoundBackend> backend, std::string fold
 
 SoundSystem::~SoundSystem() = default;
 
-void SoundSystem::stopAll() {
-    pool_->stopAll();
-}
+void SoundSystem::stopAll() { pool_->stopAll(); }
 
-void SoundSystem::poll() {
-    pool_->poll();
-}
+void SoundSystem::poll() { pool_->poll(); }
 
-std::vector<ChannelInfo> SoundSystem::playing() const {
-    return pool_->playing();
-}
+std::vector<ChannelInfo> SoundSystem::playing() const { return pool_->playing(); }
 
 }  // namespace engine

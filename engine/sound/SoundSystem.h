@@ -15,7 +15,7 @@ class ChannelPool;
 // The game's sound: the library of sounds, the channels they play on and stop-all. Lives on
 // the game thread; poll() once a frame delivers the completions.
 class SoundSystem {
-  public:
+public:
     // With no backend, plays into a RecordingBackend on the real clock.
     explicit SoundSystem(std::unique_ptr<SoundBackend> backend, std::string folder = {});
     ~SoundSystem();
@@ -29,7 +29,7 @@ class SoundSystem {
     void poll();
     std::vector<ChannelInfo> playing() const;
 
-  private:
+private:
     std::shared_ptr<ChannelPool> pool_;
     SoundLibrary library_;
 };

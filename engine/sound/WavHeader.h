@@ -9,7 +9,7 @@ namespace engine {
 // The format and length of a WAV file, read without decoding it: all the recorder needs to
 // know when a sound would end.
 class WavHeader {
-  public:
+public:
     // Nothing, with the reason in error, if the file is missing or not a PCM or float WAV.
     static std::optional<WavHeader> read(const std::string& path, std::string& error);
 
@@ -19,7 +19,7 @@ class WavHeader {
     int64_t frames() const { return frames_; }
     double lengthMs() const;
 
-  private:
+private:
     WavHeader(int32_t channels, int32_t rate, int32_t bits, int64_t frames);
 
     int32_t channels_;

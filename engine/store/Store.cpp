@@ -115,9 +115,7 @@ Store::Store(std::string folder, std::string name)
     load();
 }
 
-std::string Store::path() const {
-    return (fs::path(folder_) / (name_ + ".json")).string();
-}
+std::string Store::path() const { return (fs::path(folder_) / (name_ + ".json")).string(); }
 
 void Store::load() {
     std::error_code ec;
@@ -156,9 +154,7 @@ const nlohmann::json* Store::find(const std::string& key) const {
     return &*it;
 }
 
-bool Store::has(const std::string& key) const {
-    return find(key) != nullptr;
-}
+bool Store::has(const std::string& key) const { return find(key) != nullptr; }
 
 std::optional<double> Store::getNumber(const std::string& key) const {
     const nlohmann::json* value = find(key);
@@ -186,17 +182,11 @@ void Store::setNumber(const std::string& key, double value) {
     }
 }
 
-void Store::setBool(const std::string& key, bool value) {
-    values_[key] = value;
-}
+void Store::setBool(const std::string& key, bool value) { values_[key] = value; }
 
-void Store::setString(const std::string& key, const std::string& value) {
-    values_[key] = value;
-}
+void Store::setString(const std::string& key, const std::string& value) { values_[key] = value; }
 
-void Store::remove(const std::string& key) {
-    values_.erase(key);
-}
+void Store::remove(const std::string& key) { values_.erase(key); }
 
 bool Store::flush() {
     if (!makeFolder(folder_)) return false;

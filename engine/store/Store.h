@@ -12,7 +12,7 @@ namespace engine {
 // A file that cannot be read as an object is never thrown away: it is renamed to
 // N.json.corrupt (or N.json.corrupt.1, .2, ...) with a message, and the store starts empty.
 class Store {
-  public:
+public:
     // Opens (and reads) the store `name` in `folder`; the folder is made if missing.
     Store(std::string folder, std::string name);
 
@@ -36,7 +36,7 @@ class Store {
 
     std::string path() const;
 
-  private:
+private:
     const nlohmann::json* find(const std::string& key) const;
     void load();
     void keepAside() const;

@@ -38,7 +38,8 @@ Tween::~Tween() = default;
 void Tween::stop() {
     running_ = false;
     auto& r = liveTweens();
-    r.erase(std::remove_if(r.begin(), r.end(), [this](auto& p) { return p.get() == this; }), r.end());
+    r.erase(std::remove_if(r.begin(), r.end(), [this](auto& p) { return p.get() == this; }),
+            r.end());
 }
 
 void Tween::step(int64_t nowMs) {
@@ -67,15 +68,24 @@ void Tween::stopAll() {
 size_t Tween::activeCount() { return liveTweens().size(); }
 
 void Tween::setProperty(DisplayObject& obj, const std::string& p, double v) {
-    if (p == "x") obj.x = v;
-    else if (p == "y") obj.y = v;
-    else if (p == "scaleX") obj.scaleX = v;
-    else if (p == "scaleY") obj.scaleY = v;
-    else if (p == "rotation") obj.setRotation(v);
-    else if (p == "alpha") obj.alpha = v;
-    else if (p == "width") obj.setWidth(v);
-    else if (p == "height") obj.setHeight(v);
-    else obj.setProp(p, v);
+    if (p == "x")
+        obj.x = v;
+    else if (p == "y")
+        obj.y = v;
+    else if (p == "scaleX")
+        obj.scaleX = v;
+    else if (p == "scaleY")
+        obj.scaleY = v;
+    else if (p == "rotation")
+        obj.setRotation(v);
+    else if (p == "alpha")
+        obj.alpha = v;
+    else if (p == "width")
+        obj.setWidth(v);
+    else if (p == "height")
+        obj.setHeight(v);
+    else
+        obj.setProp(p, v);
 }
 
 double Tween::getProperty(const DisplayObject& obj, const std::string& p) {

@@ -35,7 +35,8 @@ TEST(Script, RefusesLinesItCannotCarryOut) {
 TEST(Script, ReadsCommentsAndOrdersLinesByFrame) {
     Script s;
     std::string error;
-    ASSERT_TRUE(s.parse("# a comment\n\n20 quit\n3 key down up  # hold it\n3 tap 10 20\n", error)) << error;
+    ASSERT_TRUE(s.parse("# a comment\n\n20 quit\n3 key down up  # hold it\n3 tap 10 20\n", error))
+        << error;
     ASSERT_EQ(s.lines().size(), 3u);
     EXPECT_EQ(s.lines()[0].verb, "key");
     EXPECT_EQ(s.lines()[1].verb, "tap");
@@ -78,7 +79,8 @@ TEST_F(Runner, TheDumpShowsTheGameAfterAClickThroughTheTitle) {
     EXPECT_EQ(d["state"]["isOnline"], false);
     EXPECT_EQ(d["opened"][0], "market://search?q=pub:VellamuntGames");
     EXPECT_EQ(d["channels"][0]["symbol"], "Menu");
-    EXPECT_NE(d["requests"][0].get<std::string>().find("/reclm/mobilegames.xml?"), std::string::npos);
+    EXPECT_NE(d["requests"][0].get<std::string>().find("/reclm/mobilegames.xml?"),
+              std::string::npos);
     EXPECT_TRUE(d["truck"].is_null());
 }
 

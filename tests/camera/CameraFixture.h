@@ -15,7 +15,7 @@
 
 // The real art and a real input system over a stage, with the root class's state fresh.
 class CameraFixture : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Main::resetStatics();
         ASSERT_TRUE(library.loadFolder(VM_ASSET_DIR "/library"));

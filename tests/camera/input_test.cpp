@@ -17,7 +17,7 @@ engine::Point centreOf(const engine::DisplayObject& obj) {
 }
 
 class InputTest : public CameraFixture {
-  protected:
+protected:
     // The root with its key handlers on the stage, as a level start hooks them.
     Main& rootWithKeys() {
         Main& root = makeMain();

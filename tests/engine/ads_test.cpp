@@ -22,7 +22,7 @@ const std::vector<std::string> kAdEvents = {
     AdEvent::INTERSTITIAL_DISMISSED, AdEvent::LEAVE_APPLICATION};
 
 class AdsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Clock::useVirtual(true);
         Clock::setVirtualTime(0);

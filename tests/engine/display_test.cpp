@@ -32,7 +32,7 @@ std::shared_ptr<Container> box(const std::string& name, double x, double y, doub
 }
 
 class DisplayTest : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override { MovieClip::drainScripts(); }
 };
 

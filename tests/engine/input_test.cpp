@@ -38,7 +38,7 @@ struct Heard {
 };
 
 class InputTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Clock::useVirtual(true);
         Clock::setVirtualTime(0);

@@ -31,7 +31,7 @@ std::vector<std::string> childNames(const engine::Container& c) {
 
 // Made as a game class would be: it notes what it could see when its hook ran.
 class Gadget : public MovieClip {
-  public:
+public:
     void constructed() override {
         ++hookCalls;
         childrenAtHook = numChildren();
@@ -72,7 +72,7 @@ const char* kFixture = R"({
 })";
 
 class LibraryTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_TRUE(lib.loadString(kFixture, "fixture.json")); }
 
     // Loads one document and returns what went to stderr meanwhile.
@@ -322,7 +322,7 @@ TEST(LibraryFolder, MissingFolderAndFilesInNameOrder) {
 
 // The game's own art: names and sizes its code relies on.
 class GameArt : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         ::testing::internal::CaptureStderr();
         ASSERT_TRUE(art.loadFolder(kArt));
@@ -334,9 +334,7 @@ class GameArt : public ::testing::Test {
 Library GameArt::art;
 std::string GameArt::messages;
 
-TEST_F(GameArt, LoadsWithoutAMessage) {
-    EXPECT_EQ(messages, "");
-}
+TEST_F(GameArt, LoadsWithoutAMessage) { EXPECT_EQ(messages, ""); }
 
 TEST_F(GameArt, PreloaderHasTheLogoAndAHundredFrameBar) {
     auto pre = art.createAs<MovieClip>("preloaderScreen_1");

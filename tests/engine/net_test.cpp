@@ -3,8 +3,6 @@
 #include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include "support/ClosedPort.h"
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -24,6 +22,7 @@
 #include "engine/net/Http.h"
 #include "engine/net/ImageDecoder.h"
 #include "engine/net/UrlOpener.h"
+#include "support/ClosedPort.h"
 
 namespace {
 
@@ -110,7 +109,7 @@ struct Outcome {
 };
 
 class HttpTest : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         ::setenv("no_proxy", "127.0.0.1", 1);  // loopback only, whatever the machine's proxy
         picture_ = encodePicture(kPixels, 3, 2);

@@ -27,9 +27,7 @@ using ::testing::HasSubstr;
 constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kRed = 0xFFFF0000;
 
-int channel(uint32_t p, int shift) {
-    return int((p >> shift) & 0xFF);
-}
+int channel(uint32_t p, int shift) { return int((p >> shift) & 0xFF); }
 
 std::shared_ptr<Shape> rect(double x, double y, double w, double h, uint32_t color,
                             double alpha = 1) {
@@ -54,7 +52,7 @@ std::shared_ptr<TextField> text(const std::string& value, engine::TextFormat::Al
 }
 
 class RenderTest : public ::testing::Test {
-  protected:
+protected:
     // Renders the stage into a fresh buffer of the screen's size.
     void render(int w, int h) {
         width = w;

@@ -91,7 +91,7 @@ void writeTone(const fs::path& path, double ms, double declaredMs = -1) {
 }
 
 class SoundTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("vm_sound_" + std::to_string(::getpid()) + "_" +
@@ -292,7 +292,7 @@ TEST_F(SoundTest, SoundsAndChannelsOutliveTheirSystem) {
 
 // The sounds the build synthesizes, as the game loads them.
 class GeneratedSoundsTest : public ::testing::Test {
-  protected:
+protected:
     double now_ = 0;
     engine::SoundSystem sound_{std::make_unique<engine::RecordingBackend>([this] { return now_; }),
                                VM_SOUND_DIR};

@@ -12,7 +12,7 @@ using namespace engine;
 namespace {
 
 class TimerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Clock::useVirtual(true);
         Clock::setVirtualTime(0);

@@ -97,7 +97,7 @@ TEST(Easing, RegularShapes) {
 }
 
 class TweenTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Clock::useVirtual(true);
         Clock::setVirtualTime(1000);

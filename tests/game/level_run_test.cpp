@@ -73,8 +73,9 @@ TEST_F(LevelRun, TheGateRefusesLevelsAboveTheFourthWhileTheFeedIsOut) {
 
 TEST_F(LevelRun, SetUpBuildsTheRunInItsOrder) {
     play(3);
-    EXPECT_EQ(mainChildren(), (std::vector<std::string>{"Background", "BackgroundF", "levelContainer",
-                                                        "Interfata", "ScreenControl"}));
+    EXPECT_EQ(mainChildren(),
+              (std::vector<std::string>{"Background", "BackgroundF", "levelContainer", "Interfata",
+                                        "ScreenControl"}));
     Main& m = game_.main();
     EXPECT_EQ(m.levelContainer->scaleX, 2.6);
     EXPECT_EQ(m.levelContainer->x, Main::STAGEOFFSETTO0);

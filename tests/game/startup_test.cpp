@@ -30,20 +30,15 @@ TEST_P(ResizeTest, MeasuresTheScreenInDesignUnits) {
     EXPECT_EQ(Main::STAGEOFFSETTO0, c.offset);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ResizeTest,
-                         ::testing::Values(GeometryCase{1920, 1080, 933, -116},
-                                           GeometryCase{1280, 720, 933, -116},
-                                           GeometryCase{1080, 1920, 933, -116},  // portrait
-                                           GeometryCase{854, 480, 934, -117},
-                                           GeometryCase{800, 480, 875, -87},
-                                           GeometryCase{1280, 800, 840, -70},
-                                           GeometryCase{960, 640, 787, -43},
-                                           GeometryCase{1024, 768, 700, 0},
-                                           GeometryCase{2048, 1536, 700, 0},
-                                           GeometryCase{2960, 1440, 1079, -189},
-                                           GeometryCase{2400, 1080, 1166, -233},
-                                           GeometryCase{1000, 1000, 525, 87},
-                                           GeometryCase{1280, 1024, 656, 22}));
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ResizeTest,
+    ::testing::Values(GeometryCase{1920, 1080, 933, -116}, GeometryCase{1280, 720, 933, -116},
+                      GeometryCase{1080, 1920, 933, -116},  // portrait
+                      GeometryCase{854, 480, 934, -117}, GeometryCase{800, 480, 875, -87},
+                      GeometryCase{1280, 800, 840, -70}, GeometryCase{960, 640, 787, -43},
+                      GeometryCase{1024, 768, 700, 0}, GeometryCase{2048, 1536, 700, 0},
+                      GeometryCase{2960, 1440, 1079, -189}, GeometryCase{2400, 1080, 1166, -233},
+                      GeometryCase{1000, 1000, 525, 87}, GeometryCase{1280, 1024, 656, 22}));
 
 int64_t framesToTitle(GameHarness& game, int64_t limit = 400) {
     for (int64_t f = 0; f < limit; ++f) {
@@ -135,7 +130,9 @@ TEST(Title, FirstShowingSetsUpTheGameOnce) {
     EXPECT_EQ(playing[0].symbol, "Menu");
     EXPECT_DOUBLE_EQ(playing[0].volume, 0.3);
     for (const char* b : {"options", "playTitle", "moreg"})
-        EXPECT_TRUE(m.titleScreen->getChildByName(b)->hasListener(engine::EventType::CLICK, "buttonClick")) << b;
+        EXPECT_TRUE(
+            m.titleScreen->getChildByName(b)->hasListener(engine::EventType::CLICK, "buttonClick"))
+            << b;
 }
 
 TEST(Title, ShowingItAgainMakesNoSecondPanelAndNoSecondListener) {
@@ -159,7 +156,8 @@ TEST(Title, ShowingItAgainMakesNoSecondPanelAndNoSecondListener) {
     EXPECT_EQ(stage.listenerCount(engine::EventType::NETWORK_CHANGE), 1u);
     EXPECT_EQ(Main::currentLevel, 7);
     EXPECT_EQ(game.app().sound().playing().size(), 1u) << "the music plays on, once";
-    EXPECT_TRUE(m.titleScreen->getChildByName("playTitle")->hasListener(engine::EventType::CLICK, "buttonClick"));
+    EXPECT_TRUE(m.titleScreen->getChildByName("playTitle")
+                    ->hasListener(engine::EventType::CLICK, "buttonClick"));
 }
 
 TEST(Title, MoreGamesOpensTheStoreSearchForThePublisher) {
@@ -180,7 +178,8 @@ TEST(Title, ANetworkChangeFetchesTheFeedAgain) {
     game.app().networkChanged();
     EXPECT_FALSE(panel->isOnline);
     EXPECT_EQ(game.app().http().requested().size(), before + 1);
-    EXPECT_NE(game.app().http().requested().back().find("/reclm/mobilegames.xml?"), std::string::npos);
+    EXPECT_NE(game.app().http().requested().back().find("/reclm/mobilegames.xml?"),
+              std::string::npos);
 }
 
 TEST(ScreenStack, AddStageNamesAndStacksAndClearingKeepsThePanel) {
@@ -203,7 +202,8 @@ TEST(ScreenStack, AddStageNamesAndStacksAndClearingKeepsThePanel) {
                             [&removed, n = c->name](engine::Event&) { removed.push_back(n); });
     game.app().run([&] { m.removeAllChilds(m); });
     EXPECT_EQ(m.numChildren(), 0);
-    EXPECT_EQ(removed, (std::vector<std::string>{"TitleScreen", "NoInternetScreen", "ScreenControl"}));
+    EXPECT_EQ(removed,
+              (std::vector<std::string>{"TitleScreen", "NoInternetScreen", "ScreenControl"}));
     EXPECT_EQ(game.app().stage().getChildAt(1)->name, "mobileBigAd");
 }
 

@@ -38,7 +38,7 @@ struct Plank {
 };
 
 class Ground {
-  public:
+public:
     explicit Ground(const LevelTable& table) {
         for (const LevelRecord& r : table) {
             if (r.name != "terrain") continue;
@@ -83,7 +83,7 @@ class Ground {
     double right() const { return hi_; }
     double lowest() const { return lowest_; }
 
-  private:
+private:
     std::vector<Plank> planks_;
     double lo_ = std::numeric_limits<double>::max();
     double hi_ = std::numeric_limits<double>::lowest();
@@ -91,7 +91,7 @@ class Ground {
 };
 
 class LevelArt : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         library_ = new engine::Library();
         ASSERT_TRUE(library_->loadFolder(VM_ASSET_DIR "/library"));
@@ -245,7 +245,7 @@ TEST_F(LevelArt, TheGroundCoversTheTerrainAndReachesFarBelowIt) {
 // Rendered, the ground is solid just under the planks' top face and clear just above it, and
 // an opening is a gap all the way down.
 class GroundPixels {
-  public:
+public:
     explicit GroundPixels(engine::DisplayObjectPtr ground)
         : holder_(std::make_shared<engine::MovieClip>()),
           backdrop_(std::make_shared<engine::Shape>()) {
@@ -271,7 +271,7 @@ class GroundPixels {
         return 255 - through;
     }
 
-  private:
+private:
     uint32_t middle() {
         std::vector<uint32_t> px(kSize * kSize);
         renderer_.render(stage_, px.data(), kSize, kSize, kSize * 4);

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 constexpr double kTwo32 = 4294967296.0;
 
 class LevelStoreTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { LevelStore::load(VM_ASSET_DIR); }
 };
 
@@ -118,7 +118,7 @@ TEST_F(LevelStoreTest, LoadsEveryLevelWithItsRecordCountAndAgainDoesNothing) {
 
 // A copy of the real tables in a temporary asset folder, one of them spoilt per case.
 class BadTableTest : public LevelStoreTest {
-  protected:
+protected:
     void SetUp() override {
         LevelStoreTest::SetUp();
         dir_ = fs::temp_directory_path() /

@@ -55,15 +55,9 @@ constexpr std::array<Summary, 18> kSummary{{
 
 constexpr double kTwoDecimals = 0.005;  // a two-decimal figure rounds the table's value
 
-double round1(double v) {
-    return std::round(v * 10.0) / 10.0;
-}
-double round2(double v) {
-    return std::round(v * 100.0) / 100.0;
-}
-int64_t mm(double v) {
-    return std::llround(v * 1000.0);
-}
+double round1(double v) { return std::round(v * 10.0) / 10.0; }
+double round2(double v) { return std::round(v * 100.0) / 100.0; }
+int64_t mm(double v) { return std::llround(v * 1000.0); }
 
 struct Point {
     int64_t x, y;  // millimetres, level frame
@@ -129,9 +123,7 @@ const Segment& segmentOf(const Level& l, size_t record) {
                          [record](const Segment& s) { return s.index == record; });
 }
 
-bool isPickup(const Json& r) {
-    return r["name"] == "nos" || r["name"] == "nos1";
-}
+bool isPickup(const Json& r) { return r["name"] == "nos" || r["name"] == "nos1"; }
 
 // The top of the ground at x: the highest gentle segment over it.
 double topSurface(const Level& l, double x) {
@@ -176,9 +168,7 @@ bool overlap(const Box& a, const Box& b) {
     return true;
 }
 
-bool threeDecimals(double v) {
-    return std::fabs(v * 1000.0 - std::round(v * 1000.0)) < 1e-6;
-}
+bool threeDecimals(double v) { return std::fabs(v * 1000.0 - std::round(v * 1000.0)) < 1e-6; }
 
 // ---------------------------------------------------------------------------------------------
 

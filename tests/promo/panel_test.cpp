@@ -4,8 +4,6 @@
 #include <SDL_image.h>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-
-#include "support/ClosedPort.h"
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -29,6 +27,7 @@
 #include "engine/time/Clock.h"
 #include "engine/tween/Tween.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "support/ClosedPort.h"
 
 namespace {
 
@@ -56,15 +55,13 @@ std::string png(int w, int h) {
     return std::string(buffer.data(), size);
 }
 
-int32_t widthOf(const engine::BitmapDataPtr& pixels) {
-    return pixels ? pixels->width : 0;
-}
+int32_t widthOf(const engine::BitmapDataPtr& pixels) { return pixels ? pixels->width : 0; }
 
 // ---------------------------------------------------------------- the server
 
 // Holds an answer back until the test lets it go, so arrivals come in the order a test needs.
 class Gate {
-  public:
+public:
     void open() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -77,7 +74,7 @@ class Gate {
         opened_.wait(lock, [this] { return open_; });
     }
 
-  private:
+private:
     std::mutex mutex_;
     std::condition_variable opened_;
     bool open_ = false;
@@ -91,14 +88,12 @@ struct Answer {
     GatePtr gate;
 };
 
-Answer feedAnswer(const std::string& xml) {
-    return Answer{200, xml, "text/xml", nullptr};
-}
+Answer feedAnswer(const std::string& xml) { return Answer{200, xml, "text/xml", nullptr}; }
 
 // The feed server and the pictures' server in one. Feed requests take the listed answers in
 // turn (the last one repeats); other paths answer what was put there, or 404.
 class PromoServer {
-  public:
+public:
     PromoServer() {
         server_.set_keep_alive_max_count(1);  // a thread per connection: never hold one idle
         server_.Get(
@@ -146,7 +141,7 @@ class PromoServer {
         return feedTargets_;
     }
 
-  private:
+private:
     void serve(const httplib::Request& req, httplib::Response& res) {
         Answer answer{404, "missing", "text/plain", {}};
         {
@@ -238,7 +233,7 @@ constexpr double kArtCloseX = 690;
 constexpr double kArtFrameX = 125;
 
 class PanelTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Main::resetStatics();
         engine::Tween::stopAll();

@@ -20,7 +20,7 @@
 #include "engine/time/Clock.h"
 
 class TruckWorld : public ::testing::Test {
-  public:
+public:
     static constexpr double kTopSpeed[5] = {40, 45, 50, 55, 60};
     static constexpr float kGroundTop = 10;  // metres, y down
 
@@ -156,7 +156,7 @@ class TruckWorld : public ::testing::Test {
     b2Body* ground_ = nullptr;
     int64_t frames_ = 0;
 
-  private:
+private:
     void makeHud() {
         Main::interfata = std::make_shared<engine::MovieClip>();
         for (const char* name : {"life", "stars"}) {

@@ -24,9 +24,7 @@ Box boxOf(b2Fixture* f) {
     return {0.5f * (lo + hi), 0.5f * (hi - lo)};
 }
 
-float radiusOf(b2Body* wheel) {
-    return wheel->GetFixtureList()->GetShape()->m_radius;
-}
+float radiusOf(b2Body* wheel) { return wheel->GetFixtureList()->GetShape()->m_radius; }
 
 // Every body in the world that carries a clip, by the clip's name.
 std::map<std::string, std::vector<b2Body*>> bodiesByName(b2World& world) {
@@ -37,7 +35,7 @@ std::map<std::string, std::vector<b2Body*>> bodiesByName(b2World& world) {
 }
 
 class Rig : public TruckWorld, public ::testing::WithParamInterface<int32_t> {
-  protected:
+protected:
     std::shared_ptr<engine::MovieClip> layout() const {
         return library_->createAs<engine::MovieClip>("Motocicleta" + std::to_string(GetParam()));
     }
@@ -257,7 +255,7 @@ TEST_F(TruckWorld, ATruckWithoutItsArtSaysSoAndStillDrives) {
 // ---------------------------------------------------------------- the control law
 
 class ControlLaw : public TruckWorld {
-  protected:
+protected:
     void SetUp() override {
         TruckWorld::SetUp();
         truck_ = &makeTruck(0);

@@ -9,13 +9,13 @@ namespace {
 
 // A contact between two given fixtures in a given order, as Box2D would report it.
 class HandContact : public b2Contact {
-  public:
+public:
     HandContact(b2Fixture* a, b2Fixture* b) : b2Contact(a, 0, b, 0) {}
     void Evaluate(b2Manifold*, const b2Transform&, const b2Transform&) override {}
 };
 
 class Rules : public TruckWorld, public ::testing::WithParamInterface<bool> {
-  protected:
+protected:
     void SetUp() override {
         TruckWorld::SetUp();
         truck_ = &makeTruck(0);

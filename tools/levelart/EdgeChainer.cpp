@@ -12,9 +12,7 @@ namespace {
 using Key = std::pair<int64_t, int64_t>;
 
 // End points that agree to a micrometre are the same point.
-Key keyOf(Vec v) {
-    return {std::llround(v.x * 1e6), std::llround(v.y * 1e6)};
-}
+Key keyOf(Vec v) { return {std::llround(v.x * 1e6), std::llround(v.y * 1e6)}; }
 
 }  // namespace
 

@@ -9,11 +9,11 @@ namespace levelart {
 // Joins loose edge pieces that share end points into polylines, so an outline is stroked as
 // few long lines with proper joins rather than as many short dashes.
 class EdgeChainer {
-  public:
+public:
     void add(Vec p, Vec q);
     std::vector<std::vector<Vec>> chains() const;
 
-  private:
+private:
     struct Piece {
         Vec p, q;
     };

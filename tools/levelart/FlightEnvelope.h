@@ -11,7 +11,7 @@ namespace levelart {
 // ground again. Sampled every quarter metre; y down, so the envelope holds the smallest y the
 // wheels reach (NaN where nothing flies).
 class FlightEnvelope {
-  public:
+public:
     FlightEnvelope(const SpotFinder& spots, double left, double right, double speed,
                    double gravity);
 
@@ -21,7 +21,7 @@ class FlightEnvelope {
     static constexpr double kStep = 0.25;  // metres
     static constexpr double kReach = 60;   // no flight goes further than this
 
-  private:
+private:
     void fly(double x0, double speed, double gravity);
     size_t index(double x) const;
 

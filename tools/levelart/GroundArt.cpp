@@ -24,9 +24,7 @@ constexpr double kOutline = 2.2;    // units
 constexpr double kPillarReach = 8;  // how far the end pillars reach outwards, metres
 constexpr double kWallHalf = 0.12;  // a hanging wall is drawn this thick either side
 
-double lerp(double a, double b, double t) {
-    return a + (b - a) * t;
-}
+double lerp(double a, double b, double t) { return a + (b - a) * t; }
 
 Json shapeItem(const PathBuilder& path, const Json& fill) {
     Json item;

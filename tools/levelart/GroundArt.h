@@ -18,7 +18,7 @@ using Json = nlohmann::ordered_json;
 // pillars and the dark insides of the openings. Everything is in level-clip units (metres x 30),
 // drawn 0.1 m above the planks' centre lines, where their top faces are.
 class GroundArt {
-  public:
+public:
     GroundArt(const Terrain& terrain, const TerrainLayers& layers, const Theme& theme,
               uint64_t seed);
 
@@ -30,7 +30,7 @@ class GroundArt {
     static constexpr double kPlankHalf = 0.1;  // the planks' half thickness
     static Vec toUnits(Vec m) { return {m.x * kScale, (m.y - kPlankHalf) * kScale}; }
 
-  private:
+private:
     Json fill() const;
     Json pillars() const;
     Json bands() const;

@@ -15,9 +15,7 @@ namespace levelart {
 
 namespace {
 
-double round2(double v) {
-    return std::round(v * 100) / 100;
-}
+double round2(double v) { return std::round(v * 100) / 100; }
 
 Json markerShape() {
     Json item;

@@ -13,7 +13,7 @@ namespace levelart {
 // level set-up reads. Markers are invisible in the game; `showMarkers` draws them, for looking
 // at the art.
 class LevelArt {
-  public:
+public:
     LevelArt(int32_t level, const LevelTable& table, bool showMarkers);
 
     Json symbol() const { return symbol_; }
@@ -24,7 +24,7 @@ class LevelArt {
     static constexpr double kFloorBelow = 9;
     static constexpr double kFloorAtLeast = 22;
 
-  private:
+private:
     int32_t level_;
     Json symbol_;
     std::string summary_;

@@ -9,7 +9,7 @@ namespace levelart {
 
 // SVG path data for the art files, in level-clip units with two decimals.
 class PathBuilder {
-  public:
+public:
     PathBuilder& moveTo(double x, double y);
     PathBuilder& lineTo(double x, double y);
     PathBuilder& cubicTo(double x1, double y1, double x2, double y2, double x, double y);
@@ -24,7 +24,7 @@ class PathBuilder {
 
     static std::string number(double v);
 
-  private:
+private:
     void op(char c, std::initializer_list<double> values);
     std::string data_;
 };

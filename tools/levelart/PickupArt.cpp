@@ -11,9 +11,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kSmallest = 0.75;  // scale: small boxes still get a readable pick-up
 constexpr double kLargest = 1.8;
 
-double round2(double v) {
-    return std::round(v * 100) / 100;
-}
+double round2(double v) { return std::round(v * 100) / 100; }
 
 }  // namespace
 

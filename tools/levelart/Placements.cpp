@@ -32,9 +32,7 @@ std::vector<double> Placements::xs() const {
     return out;
 }
 
-double Placements::courseStart() const {
-    return terrain_.leftWall().maxX() + 15;
-}
+double Placements::courseStart() const { return terrain_.leftWall().maxX() + 15; }
 
 double Placements::courseEnd() const {
     const double band = terrain_.finish() ? terrain_.finish()->x - terrain_.finish()->height

@@ -15,7 +15,7 @@ namespace levelart {
 // props and hanging saw blades. Each stands centred on its position, in metres of the level
 // frame; the set-up takes x / 30 and y / 30 of the child, so the symbols are drawn centred.
 class Placements {
-  public:
+public:
     struct Placeholder {
         std::string name;    // instance name: carPosition1, checkPointPoz, poz..., circular
         std::string symbol;  // what it shows ("" for the start marker)
@@ -43,7 +43,7 @@ class Placements {
     static constexpr double kTruckReach = 2.0;   // its nose and tail past its middle
     static constexpr double kFlightMargin = 0.5;
 
-  private:
+private:
     void placeStart();
     void placeCheckpoint();
     void placeProps();

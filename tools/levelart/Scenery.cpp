@@ -17,9 +17,7 @@ constexpr double kSignScale = 1.7;
 constexpr double kSawSignLead = 10;  // metres before a blade
 constexpr double kFoot = 0.3;        // half the width of a trunk's foot, metres
 
-double round2(double v) {
-    return std::round(v * 100) / 100;
-}
+double round2(double v) { return std::round(v * 100) / 100; }
 
 }  // namespace
 

@@ -15,13 +15,13 @@ namespace levelart {
 // the way at the start, warning signs before the big lips and openings, and the chains the saw
 // blades hang from. All of it goes into the cached ground layer, under the ground's surface.
 class Scenery {
-  public:
+public:
     Scenery(int32_t level, const Terrain& terrain, const TerrainLayers& layers,
             const SpotFinder& spots, const Theme& theme, const Placements& placements);
 
     Json behindGround() const;  // scenery drawn before the ground, so the ground hides its feet
 
-  private:
+private:
     void addSigns(Json& out, std::vector<double>& taken) const;
     void addScenery(Json& out, std::vector<double>& taken) const;
     void addChains(Json& out) const;

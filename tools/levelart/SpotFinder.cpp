@@ -21,9 +21,7 @@ SpotFinder::SpotFinder(const Terrain& terrain, const TerrainLayers& layers)
     findBreaks();
 }
 
-double SpotFinder::topAt(double x) const {
-    return layers_.surfaceAt(x) - 0.1;
-}
+double SpotFinder::topAt(double x) const { return layers_.surfaceAt(x) - 0.1; }
 
 void SpotFinder::findBreaks() {
     const auto& strips = layers_.strips();

@@ -11,7 +11,7 @@ namespace levelart {
 // plain earth, and how far a place is from the ground's breaks (openings, steps, shelf ends,
 // walls) and from the speed pick-ups. Metres throughout.
 class SpotFinder {
-  public:
+public:
     SpotFinder(const Terrain& terrain, const TerrainLayers& layers);
 
     // The top face of the highest plank at x; NaN over an opening or outside the ground.
@@ -29,7 +29,7 @@ class SpotFinder {
     // Breaks where the ground falls away by more than `depth` within two metres: lips.
     std::vector<double> drops(double depth) const;
 
-  private:
+private:
     void findBreaks();
 
     const Terrain& terrain_;

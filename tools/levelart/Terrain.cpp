@@ -16,9 +16,7 @@ constexpr double kWallReach = 1.0;
 // Ends that meet are moved together only when their boxes agree this closely.
 constexpr double kSnap = 0.005;
 
-double midX(const Segment& s) {
-    return (s.a.x + s.b.x) / 2;
-}
+double midX(const Segment& s) { return (s.a.x + s.b.x) / 2; }
 
 }  // namespace
 

@@ -15,7 +15,7 @@ namespace levelart {
 // by a millimetre or two, as much as the narrowest opening; the stored end points (in a shifted
 // frame, but exact) tell which ends meet, and those are moved together.
 class Terrain {
-  public:
+public:
     explicit Terrain(const LevelTable& table);
 
     const std::vector<Segment>& ground() const { return ground_; }
@@ -33,7 +33,7 @@ class Terrain {
 
     static Segment segmentOf(const LevelRecord& record);
 
-  private:
+private:
     struct End {
         size_t segment;
         bool last;

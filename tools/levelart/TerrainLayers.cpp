@@ -27,9 +27,7 @@ std::vector<double> cluster(std::vector<double> xs) {
     return out;
 }
 
-double lerp(double a, double b, double t) {
-    return a + (b - a) * t;
-}
+double lerp(double a, double b, double t) { return a + (b - a) * t; }
 
 // The length of [lo, hi] left open by the blocking intervals.
 double openLength(double lo, double hi, std::vector<std::pair<double, double>> blocks) {

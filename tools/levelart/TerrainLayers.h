@@ -16,7 +16,7 @@ namespace levelart {
 // ramp). From that follow the solid spans that are drawn: earth masses from a surface down to
 // the floor or to a ceiling, and thin shelves (a plank with air under it) of their own thickness.
 class TerrainLayers {
-  public:
+public:
     struct Layer {
         size_t segment;
         double y0;  // at the strip's left edge
@@ -56,7 +56,7 @@ class TerrainLayers {
     static constexpr double kShelfThickness = 0.4;
     static constexpr double kShelfClearance = 0.3;
 
-  private:
+private:
     std::vector<double> breakpoints() const;
     void cut(const std::vector<double>& xs);
     std::vector<double> thinCrossings() const;

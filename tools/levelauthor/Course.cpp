@@ -14,9 +14,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double tanDeg(double deg) {
-    return std::tan(deg * kPi / 180.0);
-}
+double tanDeg(double deg) { return std::tan(deg * kPi / 180.0); }
 
 // Level 1's ground runs on beyond the finish to a right wall at 249.895 .. 249.925 m; its last
 // flat segment is the longest of all, 40.976 m.
@@ -34,9 +32,7 @@ constexpr double kShortWall = 0.264;
 // truck that tumbles off the lip cannot wedge itself under it.
 constexpr double kWallClearance = 1.2;
 constexpr double kHangingWallDrop = 1.5;
-double hangingWall(double drop) {
-    return std::min(0.8, drop - kWallClearance);
-}
+double hangingWall(double drop) { return std::min(0.8, drop - kWallClearance); }
 
 // The camera looks no higher than about this, so the driven ground stays at or below it.
 constexpr double kRoadTop = 2.6;
@@ -472,9 +468,7 @@ void Course::addPoint(Point p) {
     y_ = p.ym();
 }
 
-void Course::addPoint(double x, double y) {
-    addPoint(Point::at(x, y));
-}
+void Course::addPoint(double x, double y) { addPoint(Point::at(x, y)); }
 
 void Course::startPiece(Point p) {
     cur_ = Piece{};

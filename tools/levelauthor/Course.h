@@ -24,7 +24,7 @@ namespace levelauthor {
 // whose top is higher has its summit off the road, a steep rise between the finish band and the
 // right end wall.
 class Course {
-  public:
+public:
     struct Piece {
         std::vector<Point> points;  // in drawing order, first to last
         bool overpass = false;
@@ -55,7 +55,7 @@ class Course {
 
     static Counts countDirections(const std::vector<Piece>& pieces);
 
-  private:
+private:
     enum class StepKind;
     struct Step;
 

@@ -15,7 +15,7 @@ namespace levelauthor {
 // or wall under the box, never overlapping one another. The hand-placed ones of the level's
 // quirks take their given position, size, turn or height.
 class PickupPlacer {
-  public:
+public:
     struct Pickup {
         std::string name;               // "nos", "nos1" or "nos1d"
         int32_t x = 0, y = 0;           // centre, millimetres
@@ -32,7 +32,7 @@ class PickupPlacer {
     // The top of the ground at x (the least y of the gentle segments over x), NaN over a gap.
     static double surface(const std::vector<Course::Piece>& pieces, double x);
 
-  private:
+private:
     struct Wish {
         Pickup p;
         double x = 0;

@@ -9,9 +9,7 @@ uint64_t Rng::next() {
     return z ^ (z >> 31);
 }
 
-double Rng::uniform() {
-    return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0);
-}
+double Rng::uniform() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
 
 int32_t Rng::below(int32_t n) {
     return n <= 1 ? 0 : static_cast<int32_t>(next() % static_cast<uint64_t>(n));

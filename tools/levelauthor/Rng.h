@@ -10,7 +10,7 @@ namespace levelauthor {
 // A small seeded generator (splitmix64). The standard distributions differ between library
 // versions, so the tables would not regenerate byte for byte; this one does everywhere.
 class Rng {
-  public:
+public:
     explicit Rng(uint64_t seed) : state_(seed) {}
 
     uint64_t next();
@@ -26,7 +26,7 @@ class Rng {
         }
     }
 
-  private:
+private:
     uint64_t state_;
 };
 

@@ -13,14 +13,10 @@ constexpr int32_t kDoubledWidth = 2102;
 
 using Json = nlohmann::ordered_json;
 
-double metres(int64_t mm) {
-    return static_cast<double>(mm) / 1000.0;
-}
+double metres(int64_t mm) { return static_cast<double>(mm) / 1000.0; }
 
 // Half of a sum of millimetres, to the millimetre, halves away from zero.
-int64_t half(int64_t sum) {
-    return sum >= 0 ? (sum + 1) / 2 : -((-sum + 1) / 2);
-}
+int64_t half(int64_t sum) { return sum >= 0 ? (sum + 1) / 2 : -((-sum + 1) / 2); }
 
 Json record(const std::string& name, bool sensor, int64_t x, int64_t y, int64_t width,
             int64_t height, double rotation) {

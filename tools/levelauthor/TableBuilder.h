@@ -17,7 +17,7 @@ namespace levelauthor {
 // finish band and the pick-ups first, then the terrain polylines from the right end wall to the
 // left one, each stored from its last segment to its first.
 class TableBuilder {
-  public:
+public:
     TableBuilder(const LevelDesign& design, const Course& course,
                  const std::vector<PickupPlacer::Pickup>& pickups, Rng& rng);
 
@@ -26,7 +26,7 @@ class TableBuilder {
     // Stored neighbours where the later terrain record's last point is the earlier one's first.
     int32_t links() const { return countLinks(rows_, nullptr); }
 
-  private:
+private:
     struct Row {
         nlohmann::ordered_json json;
         bool terrain = false;

@@ -9,7 +9,7 @@
 // where the trouble began (the last time the truck left the ground before the worst crash, or
 // before it stopped making way) and how fast it went there.
 class DriveLog {
-  public:
+public:
     struct Sample {
         double x = 0;           // back wheel, metres
         double speed = 0;       // forward, m/s
@@ -30,7 +30,7 @@ class DriveLog {
     // ended with the truck stuck. `stuck`: the drive ran out of time.
     std::optional<Trouble> trouble(bool stuck) const;
 
-  private:
+private:
     size_t worstCrash() const;
     size_t lastProgress() const;
     Trouble takeOffBefore(size_t frame) const;

@@ -9,7 +9,7 @@ class DrivingBot;
 // figures and the speed plan's bands (and, asked for, the flights from one point at every
 // speed); then a line every few frames, or only the two seconds before each life lost.
 class DriveTrace {
-  public:
+public:
     struct Options {
         int64_t every = 15;       // frames between lines
         bool lossesOnly = false;  // only the lines before a life lost
@@ -21,7 +21,7 @@ class DriveTrace {
     // The LevelDrive observer.
     void frame(int64_t frame, const DrivingBot& bot);
 
-  private:
+private:
     void start(const DrivingBot& bot);
     static std::string line(int64_t frame, const DrivingBot& bot);
 

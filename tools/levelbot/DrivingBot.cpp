@@ -32,9 +32,7 @@ constexpr int64_t kBackUpFrames = 30;
 // The solver turns no body faster than a quarter turn a step.
 constexpr double kSpinCap = 47.12;
 
-double wrap(double a) {
-    return std::remainder(a, 2 * std::numbers::pi);
-}
+double wrap(double a) { return std::remainder(a, 2 * std::numbers::pi); }
 
 // A wheel is on the ground while it touches anything solid that is not part of the truck.
 bool touchesGround(b2Body* wheel) {

@@ -25,7 +25,7 @@ class Bike;
 // to land with the ground's slope, wheels spinning so they pull the nose up as they touch
 // down; and when the truck stops making way, back up a little and try again.
 class DrivingBot {
-  public:
+public:
     struct Keys {
         bool up = false, down = false, left = false, right = false, space = false;
     };
@@ -57,7 +57,7 @@ class DrivingBot {
     const SpeedPlan* plan() const { return plan_.get(); }
     const std::string& note() const { return note_; }
 
-  private:
+private:
     struct Reading {
         b2Vec2 pos;        // chassis origin, metres
         b2Vec2 vel;        // metres per second

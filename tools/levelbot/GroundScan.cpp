@@ -20,7 +20,7 @@ bool isTerrain(b2Fixture* f) {
 
 // Keeps the nearest terrain hit along the ray.
 class NearestTerrain : public b2RayCastCallback {
-  public:
+public:
     float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2&,
                         float fraction) override {
         if (!isTerrain(fixture)) return -1;  // look through everything else

@@ -8,7 +8,7 @@
 // the level's own bodies (the terrain planks and the hazard circles), the shapes the level clip
 // draws.
 class GroundScan {
-  public:
+public:
     struct Hazard {
         b2Vec2 centre;
         double radius;
@@ -31,7 +31,7 @@ class GroundScan {
 
     const std::vector<Hazard>& hazards() const { return hazards_; }
 
-  private:
+private:
     void sampleTop();
 
     b2World& world_;

@@ -18,7 +18,7 @@ class DriveLog;
 // after a failed drive it takes a lesson from where the trouble began (slower there, or faster
 // if slower did not help) and drives the level again from its start, a whole new run.
 class LevelDrive {
-  public:
+public:
     struct Result {
         int32_t level = 0;
         int32_t truck = 0;
@@ -46,7 +46,7 @@ class LevelDrive {
     // The lessons the last run() ended with.
     const std::vector<SpeedPlan::Lesson>& lessons() const { return lessons_; }
 
-  private:
+private:
     Result drive(int32_t level, int32_t truck, const Observer& observer, DriveLog& log);
     void learn(double x, double speed);
 

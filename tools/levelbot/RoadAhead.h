@@ -8,7 +8,7 @@ class GroundScan;
 // the ground drops away (a step down or the end of a raised piece), and openings, holes in the
 // ground that have to be jumped.
 class RoadAhead {
-  public:
+public:
     enum class Kind { Drop, Opening };
     struct Feature {
         Kind kind;
@@ -23,6 +23,6 @@ class RoadAhead {
     // The first feature whose lip lies beyond x, or nullptr.
     const Feature* next(double x) const;
 
-  private:
+private:
     std::vector<Feature> features_;
 };

@@ -15,7 +15,7 @@ class GroundScan;
 // speed limit along the way (allowing for the distance the truck needs to slow down) and the
 // speed the truck must at least carry into the next point that needs one.
 class SpeedPlan {
-  public:
+public:
     struct Tuning {
         double slowest = 2;            // the lowest speed tried, m/s
         double fastest = 26;           // no truck goes faster
@@ -83,7 +83,7 @@ class SpeedPlan {
     // The band of good speeds at x, for traces: low 0 and high `fastest` when any will do.
     std::pair<double, double> bandAt(double x) const;
 
-  private:
+private:
     struct Band {
         double low, high;
     };

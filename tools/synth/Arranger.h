@@ -9,7 +9,7 @@ namespace synth {
 // Lays voices out on a beat grid and mixes them down: a stereo echo and a room on sends,
 // then bus glue and normalisation.
 class Arranger {
-  public:
+public:
     Arranger(double bpm, double beats, double tailSeconds);
 
     double secondsPerBeat() const { return 60.0 / bpm_; }
@@ -20,7 +20,7 @@ class Arranger {
     // The echo repeats every echoBeats, ping-ponging between the sides.
     AudioBuffer mixdown(double peak, double echoBeats, double echoFeedback);
 
-  private:
+private:
     AudioBuffer echo(double delayBeats, double feedback) const;
     static void glue(AudioBuffer& mix);
 

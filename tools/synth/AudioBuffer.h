@@ -10,7 +10,7 @@ inline constexpr double kSampleRate = 44100.0;
 
 // One or two channels of samples in -1..1, the unit every sound is built in.
 class AudioBuffer {
-  public:
+public:
     AudioBuffer(size_t frames, int32_t channels);
     static AudioBuffer mono(std::vector<double> samples);
     // Fades a voice's last moments to zero, so it never stops on a step.
@@ -26,7 +26,7 @@ class AudioBuffer {
     void normalise(double peak);
     void fade(double inSeconds, double outSeconds);
 
-  private:
+private:
     size_t frames_;
     std::vector<std::vector<double>> data_;
 };

@@ -5,7 +5,7 @@ namespace synth {
 // Second-order filter with the usual audio-cookbook responses. The set* calls keep the state,
 // so a filter can sweep while it runs.
 class Biquad {
-  public:
+public:
     static Biquad lowpass(double freq, double q = 0.7071);
     static Biquad highpass(double freq, double q = 0.7071);
     static Biquad bandpass(double freq, double q);
@@ -15,7 +15,7 @@ class Biquad {
     void setBandpass(double freq, double q);
     double process(double x);
 
-  private:
+private:
     struct Shape {
         double cosW;
         double alpha;

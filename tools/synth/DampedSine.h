@@ -7,7 +7,7 @@ namespace synth {
 // A sine that dies away exponentially, made by turning a complex number a fixed step each
 // sample: one multiply instead of a sin and an exp per sample, for the additive voices.
 class DampedSine {
-  public:
+public:
     // decaySeconds <= 0 means the tone does not die away.
     DampedSine(double hz, double decaySeconds, double amplitude = 1.0);
 
@@ -16,7 +16,7 @@ class DampedSine {
         return value_.imag();
     }
 
-  private:
+private:
     std::complex<double> step_;
     std::complex<double> value_;
 };

@@ -14,13 +14,9 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-double seconds(size_t i) {
-    return static_cast<double>(i) / kSampleRate;
-}
+double seconds(size_t i) { return static_cast<double>(i) / kSampleRate; }
 
-void closeTail(std::vector<double>& v) {
-    AudioBuffer::taper(v, 0.006);
-}
+void closeTail(std::vector<double>& v) { AudioBuffer::taper(v, 0.006); }
 
 }  // namespace
 

@@ -8,7 +8,7 @@ namespace synth {
 
 // Drum hits, each rendered fresh (new noise every time) so repeated hits do not sound stamped.
 class Drums {
-  public:
+public:
     explicit Drums(Rng& rng);
 
     std::vector<double> kick(double velocity);
@@ -18,7 +18,7 @@ class Drums {
     std::vector<double> clap(double velocity);
     std::vector<double> shaker(double velocity);
 
-  private:
+private:
     std::vector<double> noise(double seconds);
 
     Rng& rng_;

@@ -16,12 +16,8 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-double seconds(size_t i) {
-    return static_cast<double>(i) / kSampleRate;
-}
-size_t frames(double secs) {
-    return static_cast<size_t>(secs * kSampleRate);
-}
+double seconds(size_t i) { return static_cast<double>(i) / kSampleRate; }
+size_t frames(double secs) { return static_cast<size_t>(secs * kSampleRate); }
 
 void mixAt(std::vector<double>& out, std::vector<double> voice, size_t at, double gain) {
     AudioBuffer::taper(voice, 0.01);

@@ -10,7 +10,7 @@ namespace synth {
 
 // The short sounds: clicks, pick-ups, crashes and the carousel chain.
 class Effects {
-  public:
+public:
     explicit Effects(Rng& rng);
 
     std::vector<double> button();
@@ -21,7 +21,7 @@ class Effects {
     std::vector<double> laser();
     std::vector<double> chain();
 
-  private:
+private:
     std::vector<double> sparkles(size_t frames);
     void debris(std::vector<double>& out);
     void chainClick(std::vector<double>& out, size_t at, double level);

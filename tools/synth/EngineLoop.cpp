@@ -15,9 +15,7 @@ namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kCycleHz = kSampleRate / static_cast<double>(EngineLoop::kCycleFrames);
 
-double seconds(size_t i) {
-    return static_cast<double>(i) / kSampleRate;
-}
+double seconds(size_t i) { return static_cast<double>(i) / kSampleRate; }
 
 }  // namespace
 

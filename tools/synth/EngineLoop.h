@@ -32,14 +32,14 @@ struct EngineSound {
 // run until they settle), repeated. A cycle lasts 80 ms, the offset the game starts its
 // engine loops at.
 class EngineLoop {
-  public:
+public:
     static constexpr size_t kCycleFrames = 3528;
 
     explicit EngineLoop(Rng& rng);
 
     std::vector<double> render(const EngineSound& sound);
 
-  private:
+private:
     std::vector<double> cycle(const EngineSound& sound);
     void addFiring(std::vector<double>& cycle, const EngineSound& sound, size_t at, double level);
     void addWrapped(std::vector<double>& cycle, const std::vector<double>& burst, size_t at);

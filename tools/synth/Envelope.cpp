@@ -20,8 +20,6 @@ double Envelope::at(double t, double noteSeconds) const {
     return tail <= 0 ? 0 : held(noteSeconds) * std::exp(-after / release_) * tail;
 }
 
-double Envelope::length(double noteSeconds) const {
-    return noteSeconds + 5 * release_;
-}
+double Envelope::length(double noteSeconds) const { return noteSeconds + 5 * release_; }
 
 }  // namespace synth

@@ -13,12 +13,12 @@ namespace synth {
 // The menu track: G major at 112 beats a minute, electric piano, plucked arpeggios, a round
 // bass, light drums and a bell tune, about 36 seconds.
 class MenuTrack {
-  public:
+public:
     explicit MenuTrack(uint64_t seed);
 
     AudioBuffer render();
 
-  private:
+private:
     double humanise(double beat);
     void piano(int32_t bar);
     void arpeggio(int32_t bar);

@@ -12,16 +12,10 @@ uint64_t Rng::next() {
     return z ^ (z >> 31);
 }
 
-double Rng::uniform() {
-    return static_cast<double>(next() >> 11) * 0x1.0p-53;
-}
+double Rng::uniform() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
 
-double Rng::bipolar() {
-    return uniform() * 2.0 - 1.0;
-}
+double Rng::bipolar() { return uniform() * 2.0 - 1.0; }
 
-double Rng::range(double low, double high) {
-    return low + (high - low) * uniform();
-}
+double Rng::range(double low, double high) { return low + (high - low) * uniform(); }
 
 }  // namespace synth

@@ -7,7 +7,7 @@ namespace synth {
 // Small seeded generator (splitmix64): the same seed gives the same sounds on every machine,
 // which the standard distributions do not promise.
 class Rng {
-  public:
+public:
     explicit Rng(uint64_t seed);
 
     uint64_t next();
@@ -17,7 +17,7 @@ class Rng {
     double bipolar();
     double range(double low, double high);
 
-  private:
+private:
     uint64_t state_;
 };
 

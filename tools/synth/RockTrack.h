@@ -15,12 +15,12 @@ namespace synth {
 // The in-game track: E minor at 144 beats a minute, doubled overdriven guitars, driving
 // eighth-note bass, a rock beat and a lead line, about 34 seconds.
 class RockTrack {
-  public:
+public:
     explicit RockTrack(uint64_t seed);
 
     AudioBuffer render();
 
-  private:
+private:
     enum class Section { kIntro, kVerse, kChorus, kOutro };
     struct Chord {
         int32_t guitar;

@@ -19,21 +19,15 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // Filters that sweep recompute their coefficients this often, not every sample.
 constexpr size_t kSweepStep = 16;
 
-double seconds(size_t i) {
-    return static_cast<double>(i) / kSampleRate;
-}
+double seconds(size_t i) { return static_cast<double>(i) / kSampleRate; }
 
 }  // namespace
 
 Voices::Voices(Rng& rng) : rng_(rng) {}
 
-double Voices::frequency(int32_t midi) {
-    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
-}
+double Voices::frequency(int32_t midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
-size_t Voices::frames(double secs) {
-    return static_cast<size_t>(secs * kSampleRate) + 1;
-}
+size_t Voices::frames(double secs) { return static_cast<size_t>(secs * kSampleRate) + 1; }
 
 std::vector<double> Voices::powerChord(int32_t root, double secs, double velocity, bool muted) {
     const Envelope env =

@@ -11,7 +11,7 @@ namespace synth {
 // The pitched instruments of the two music tracks. Each call renders one note, release
 // included, as mono samples.
 class Voices {
-  public:
+public:
     explicit Voices(Rng& rng);
 
     static double frequency(int32_t midi);
@@ -25,7 +25,7 @@ class Voices {
     std::vector<double> bell(int32_t midi, double seconds, double velocity);
     std::vector<double> roundBass(int32_t midi, double seconds, double velocity);
 
-  private:
+private:
     static size_t frames(double seconds);
 
     Rng& rng_;

@@ -8,7 +8,7 @@ namespace synth {
 
 // Writes 16-bit PCM WAV at 44100 Hz, little-endian whatever the host.
 class WavWriter {
-  public:
+public:
     static bool write(const std::string& path, const AudioBuffer& audio);
 };
 
