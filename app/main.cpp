@@ -13,10 +13,7 @@
 #include "code/GameSettings.h"
 #include "engine/app/App.h"
 #include "engine/sdl/SdlFrontEnd.h"
-#if __has_include("levels/LevelStore.h")
 #include "levels/LevelStore.h"
-#define VM_HAVE_LEVELS 1
-#endif
 
 #ifndef VM_VERSION
 #define VM_VERSION "0.0.0"
@@ -61,9 +58,7 @@ int runGame(const CommandLine& cmd, const std::filesystem::path& exeDir) {
     }
 
     engine::App app(appOptions(cmd, settings, exeDir), settings);
-#ifdef VM_HAVE_LEVELS
     LevelStore::load(app.options().assetDir);
-#endif
     GameClasses::registerAll(app.library());
     auto main = std::make_shared<Main>();
     main->name = "root";

@@ -10,6 +10,7 @@
 #include "engine/library/Library.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/time/Clock.h"
+#include "root/TruckTable.h"
 
 bool Bike::isOnBack = false;
 
@@ -27,8 +28,6 @@ std::shared_ptr<engine::Sound> truckSound(const std::string& name) {
     auto* sound = engine::Services::get().sound;
     return sound ? sound->library().get(name) : nullptr;
 }
-
-std::string truckNumber(double type) { return std::to_string(int32_t(type)); }
 
 }  // namespace
 
@@ -59,7 +58,7 @@ void Bike::setProperties(b2Vec2 position, const std::string&, double truckType, 
 }
 
 void Bike::setupCar() {
-    poz = makeArt("Motocicleta" + truckNumber(type));
+    poz = makeArt(TruckTable::of(type).layout);
     makeChassis();
     makeCabin();
     makeWheels();
@@ -80,7 +79,7 @@ void Bike::setupCar() {
 }
 
 void Bike::makeChassis() {
-    chassisArt_ = makeArt("CorpMotocicleta" + truckNumber(type));
+    chassisArt_ = makeArt(TruckTable::of(type).chassis);
     insertBelowTop(chassisArt_);
     chassisArt_->name = "Masina";
     chassisArt_->setProp("finished", 0);
@@ -110,7 +109,7 @@ void Bike::makeCabin() {
 
 // Every wheel takes the front wheel art's size on this truck's frame.
 void Bike::makeWheels() {
-    const int32_t frame = int32_t(type) + 1;
+    const int32_t frame = TruckTable::of(type).wheelFrame;
     auto frontArt = makeArt("WheelFront");
     frontArt->gotoAndStop(frame);
     const double radius = wheelRadius(frontArt);
@@ -142,7 +141,7 @@ b2RevoluteJoint* Bike::makeSuspension(const std::string& joint, const std::strin
 void Bike::makeSuspensiiF() {
     b2Vec2 chassisEnd = layoutPoint("frontJoint");
     b2Vec2 wheelEnd = layoutPoint("wheel2");
-    b2Body* arm = makeBody("SuspensieFata" + truckNumber(type), chassisEnd, wheelEnd);
+    b2Body* arm = makeBody(TruckTable::of(type).frontArm, chassisEnd, wheelEnd);
     makeRevoluteJoint(frontWheel, arm, capat(clipOf(arm), 2));
     makeSlider(arm, chassisEnd, wheelEnd, false);
 }
@@ -153,8 +152,8 @@ void Bike::makeSuspensiiM() { makeSwingArm("wheel3", middleWheel); }
 
 // A back (or middle) arm runs from the front joint point to its wheel and swings on the chassis.
 void Bike::makeSwingArm(const std::string& wheel, b2Body* wheelBody) {
-    b2Body* arm = makeBody("SuspensieSpate" + truckNumber(type), layoutPoint("frontJoint"),
-                           layoutPoint(wheel));
+    b2Body* arm =
+        makeBody(TruckTable::of(type).backArm, layoutPoint("frontJoint"), layoutPoint(wheel));
     makeRevoluteJoint(bodyB, arm);
     makeRevoluteJoint(wheelBody, arm, capat(clipOf(arm), 2));
 }
@@ -447,7 +446,7 @@ void Bike::detachBikerC() { wreck(sawSnd); }
 void Bike::wreck(const std::shared_ptr<engine::Sound>& sound) {
     if (isDead) return;
     isDead = true;
-    if (Main::soundOn && sound) expCh = sound->play(0, 0, 1);
+    if (Main::soundOn && sound) expCh = sound->play(0, 0, game::kCrashVolume);
     destroyJoint(motor1);
     destroyJoint(motor2);
     motor1 = motor2 = nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/display/MovieClip.h"
+#include "root/GameConstants.h"
 
 namespace engine {
 class Sound;
@@ -104,8 +105,8 @@ public:
     std::shared_ptr<engine::Sound> expSnd, sawSnd;
 
     static constexpr double TWO_PI = 6.283185307179586;
-    static constexpr double deg = 57.29577951308232;
-    static constexpr double rad = 0.017453292519943295;
+    static constexpr double deg = game::kDegreesPerRadian;
+    static constexpr double rad = 1 / game::kDegreesPerRadian;
 
 private:
     struct Box {

@@ -15,6 +15,7 @@
 #include "engine/sound/SoundSystem.h"
 #include "engine/store/Store.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "root/TruckTable.h"
 
 using engine::Services;
 
@@ -66,7 +67,7 @@ std::shared_ptr<engine::MovieClip> Main::addStage(const std::string& symbol, boo
         clip = std::make_shared<engine::MovieClip>();
     }
     clip->name = symbol;
-    if (symbol == "ScreenControl") clip->y = 525;
+    if (symbol == "ScreenControl") clip->y = game::kDesignHeight;
     addChild(clip);
     return clip;
 }
@@ -85,8 +86,8 @@ void Main::resize() {
     STAGEHEIGHTScale = std::min(w, h);
     // The immersive full-screen library does not exist on the desktop: the plain size stays.
     rescaleRatio = double(STAGEWIDTHScale) / double(STAGEHEIGHTScale);
-    STAGEWIDTHScale = int32_t(525 * rescaleRatio);
-    STAGEOFFSETTO0 = int32_t(-((STAGEWIDTHScale - 700) / 2.0));
+    STAGEWIDTHScale = int32_t(game::kDesignHeight * rescaleRatio);
+    STAGEOFFSETTO0 = int32_t(-((STAGEWIDTHScale - game::kDesignWidth) / 2.0));
 }
 
 void Main::onFirstFrame() {
@@ -195,16 +196,22 @@ void Main::initiateOnce() {
     selectableLevel = 1;
     totalLevels = 18;
     starsMax = 21;
-    timeStep = 1.0 / 30.0;
+    timeStep = 1.0 / game::kFrameRate;
     velocityIterations = 6;
     positionIterations = 2;
     currentCar = 0;
     selectableCar = 1;
     CheckPointArray.clear();
-    playerSpeed = {40, 45, 50, 55, 60};
-    playerWheels = {2, 2, 2, 2, 2};
-    pretMasini = {1, 4, 7, 11, 15};
-    ownedCars = {1, 0, 0, 0, 0};
+    playerSpeed.clear();
+    playerWheels.clear();
+    pretMasini.clear();
+    ownedCars.clear();
+    for (const TruckSpec& truck : TruckTable::all()) {
+        playerSpeed.push_back(truck.topSpeed);
+        playerWheels.push_back(truck.wheels);
+        pretMasini.push_back(truck.unlockLevel);
+        ownedCars.push_back(ownedCars.empty() ? 1 : 0);
+    }
     levelDuration.assign(48, 90000);
     nointernetscreenStartLevel = std::floor(totalLevels / 4);
     Load();

@@ -10,6 +10,9 @@
 
 #include "engine/display/MovieClip.h"
 #include "engine/display/Shape.h"
+#include "root/GameConstants.h"
+#include "root/GameRoot.h"
+#include "root/SharedState.h"
 
 namespace engine {
 class Sound;
@@ -28,34 +31,21 @@ class custom_contact_listener;
 // The root of the game: all shared state and the screen flow. Class-wide state is static, as
 // every class of the game reads it through the class name; resetStatics() puts every static
 // back to its start value (called when the root is made and by every test fixture).
-class Main : public engine::MovieClip {
+class Main : public engine::MovieClip, public SharedState, public GameRoot {
 public:
-    static constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
-    // ---- Configuration
-    static inline const std::string ANDROID_DEVICE = "android";
-    static inline const std::string iOS_DEVICE = "ios";
-    static inline const std::string CATEGORY_0 = "strategy";
-    static inline const std::string CATEGORY_1 = "hunting-shooting";
-    static inline const std::string CATEGORY_2 = "car-bike";
-    static inline const std::string CATEGORY_3 = "platformer";
-    static inline const std::string TRACK_ID = "183";
-    static std::string TYPE_DEVICE;
-    static std::string TYPE_CATEGORY;
+    // ---- Configuration (the device, the feed's category, the geometry and the progress the
+    // screens share live in SharedState)
     static std::string gameName;
-    static int32_t STAGEWIDTH;
-    static int32_t STAGEHEIGHT;
     static double levelContainerWidth;
     static double levelContainerHeight;
     static bool useAccelerometer;
     static bool controlTypeAccelerometer;
     static double tilt;
-    static std::vector<double> pretMasini;
 
     const double HIGHSCORE_ID = 7062;
     bool sendHighScore = false;
-    int32_t world_scale = 30;
-    double degrees = 57.29577951308232;
+    int32_t world_scale = game::kWorldScale;
+    double degrees = game::kDegreesPerRadian;
     double totalLevels = NaN;
     double starsMax = NaN;
     std::vector<double> levelDuration;
@@ -66,25 +56,14 @@ public:
     bool debug = false;
 
     // ---- Screen geometry
-    static int32_t STAGEWIDTHScale;
-    static int32_t STAGEOFFSETTO0;
-    static int32_t STAGEHEIGHTScale;
     static double rescaleRatio;
     static double bgDifference;
 
-    // ---- Progress
-    static double currentLevel;
-    static double currentCar;
-    double selectableLevel = NaN;
-    double selectableCar = NaN;
+    // ---- Progress (selectableLevel, selectableCar and ownedCars are GameRoot's)
     int32_t firstTimePlay = 0;
     bool done = false;
-    std::vector<double> ownedCars;
 
     // ---- Sound
-    static bool soundOn;
-    static std::shared_ptr<engine::Sound> btnSnd;
-    static std::shared_ptr<engine::SoundChannel> btnCh;
     std::shared_ptr<engine::Sound> musicSnd, menuSnd, idleSnd, accSnd, accSnd2, starsSnd;
     std::shared_ptr<engine::SoundChannel> musicCh, idleCh, accCh, winCh;
     double pauseMusicPosition = NaN, pauseMusicPosition2 = NaN;
@@ -93,8 +72,8 @@ public:
     bool idleSndIsPlaying = false, isAcc = false;
 
     // ---- Level-run flags and counters
-    static bool gameOver, levelPass, fall, pauzaOn, exitScreenPop, bigAdContainerOn;
-    static bool gameStarted, gameStartedLast;
+    static bool gameOver, levelPass, fall, pauzaOn, exitScreenPop;
+    static bool gameStartedLast;
     static double fallNr, stars;
     static int32_t dieTime;
     bool notStarted = false;
@@ -102,8 +81,7 @@ public:
     bool canShowInterstitial = false, canShowResults = false;
     std::string result;
 
-    // ---- Input flags
-    static bool isUp, isDown, isLeft, isRight;
+    // ---- Input flags (the four directions are shared)
     bool spacePress = false, controlPress = false;
 
     // ---- Run objects
@@ -148,9 +126,6 @@ public:
     bool adsExiste = false;
     bool showInterstitialAfterLoad = false;
 
-    // ---- Links to the promotion services
-    static std::shared_ptr<engine::MovieClip> bigAdContainer;
-
     // ---- Start-up
     std::shared_ptr<engine::MovieClip> preloaderScreen;
     double timeP = NaN, fpsP = NaN, loadingTime = NaN, percent = NaN;
@@ -188,8 +163,8 @@ public:
     void showTitle(bool first = true);
     void onNetworkChange();
 
-    // Level run (set-up happens in later pieces of the game)
-    void playGame(double level);
+    // Level run
+    void playGame(double level) override;
     void initiateGame(double level);
 
     void resetLevel(bool clear = true);
@@ -273,6 +248,9 @@ public:
     void onLeave();
 
 private:
+    // The text of a text field child of `clip`, when both exist.
+    static void setText(const std::shared_ptr<engine::MovieClip>& clip, const char* child,
+                        const std::string& text);
     void buildPlaceholders();
     void buildHazard(engine::DisplayObject& placeholder, b2Vec2 p);
     void hookRunInput();
@@ -282,4 +260,6 @@ private:
     void syncDisplay();
     void adBlock();
     void hookMusicEnd();
+    // The accelerating engine loop of truck `car`, as the truck table names it.
+    std::shared_ptr<engine::Sound>& accSoundOf(double car);
 };

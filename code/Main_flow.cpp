@@ -11,7 +11,7 @@ using engine::Services;
 
 void Main::buttonClick(engine::Event& e) {
     if (!stageFocus) return;
-    if (soundOn && btnSnd) btnCh = btnSnd->play(0, 0, 1);
+    playClick();
     auto* button = dynamic_cast<engine::DisplayObject*>(e.currentTarget);
     const std::string name = button ? button->name : std::string();
     if (name == "moreg") {

@@ -6,7 +6,6 @@
 #include "levels/LevelStore.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 
 bool isOneOf(const std::string& s, std::initializer_list<const char*> names) {
     for (auto* n : names)
@@ -26,14 +25,14 @@ void Main::constructLevel(b2World& world) {
     if (!table) return;  // no table for this number: nothing to build
     for (const LevelRecord& r : *table) {
         if (r.type != "rectangle") continue;
-        draw_box(world, r.x, r.y, r.width, r.height, r.rotation + kPi / 2, r.name, r.sensor);
+        draw_box(world, r.x, r.y, r.width, r.height, r.rotation + game::kPi / 2, r.name, r.sensor);
     }
 }
 
 b2Body* Main::draw_box(b2World& world, double x, double y, double hw, double hh, double angle,
                        const std::string& name, bool sensor) {
     if (name == "Box") {
-        create_brake_box(world, 15, 15, x * 30 - 15, y * 30 - 15);
+        create_brake_box(world, 15, 15, x * world_scale - 15, y * world_scale - 15);
         return nullptr;
     }
     b2BodyDef def;
@@ -46,17 +45,17 @@ b2Body* Main::draw_box(b2World& world, double x, double y, double hw, double hh,
         if (isOneOf(name, {"Key", "Boost", "Slow", "Mina", "star"})) {
             clip = engine::Library::instance().create(name);
             if (!clip) clip = std::make_shared<engine::MovieClip>();
-            clip->x = x * 30;
-            clip->y = y * 30;
-            clip->setRotation(angle * 180 / kPi - 90);
+            clip->x = x * world_scale;
+            clip->y = y * world_scale;
+            clip->setRotation(angle * 180 / game::kPi - 90);
             clip->name = name;
             levelContainer->addChild(clip);
         } else if (name == "finish") {
             clip = engine::Library::instance().create("finish");
             if (!clip) clip = std::make_shared<engine::MovieClip>();
             clip->name = "finish";
-            clip->x = (x - hh) * 30;
-            clip->y = (y + hw) * 30;
+            clip->x = (x - hh) * world_scale;
+            clip->y = (y + hw) * world_scale;
             levelContainer->addChildAt(clip, 0);
         } else {
             clip = std::make_shared<engine::MovieClip>();
@@ -66,9 +65,9 @@ b2Body* Main::draw_box(b2World& world, double x, double y, double hw, double hh,
         def.userData.pointer = reinterpret_cast<uintptr_t>(clip.get());
     }
 
-    b2PolygonShape box =
-        name == "star" ? orientedBox(clip->width() / 2 / 30, clip->height() / 2 / 30, x, y, angle)
-                       : orientedBox(hw, hh, x, y, angle);
+    b2PolygonShape box = name == "star" ? orientedBox(clip->width() / 2 / world_scale,
+                                                      clip->height() / 2 / world_scale, x, y, angle)
+                                        : orientedBox(hw, hh, x, y, angle);
     b2FixtureDef fixture;
     fixture.shape = &box;
     fixture.density = 0;
@@ -123,7 +122,8 @@ b2Body* Main::create_poly(b2World& world, const ClipPair& pair, double hw, doubl
     body->CreateFixture(&recipe.fixture);
     body->SetSleepingAllowed(true);
     if (!awake) body->SetAwake(false);
-    body->SetTransform(b2Vec2(float((ox + left) / 30), float((oy + top) / 30)), body->GetAngle());
+    body->SetTransform(b2Vec2(float((ox + left) / world_scale), float((oy + top) / world_scale)),
+                       body->GetAngle());
     dinamicObjects.push_back(body);
     return body;
 }
@@ -131,10 +131,10 @@ b2Body* Main::create_poly(b2World& world, const ClipPair& pair, double hw, doubl
 Main::FixtureRecipe Main::create_fixture(const ClipPair& pair, double hw, double hh, double ox,
                                          double oy, double angle, int32_t offsetFlag, double sx,
                                          double sy) {
-    hw /= 30;
-    hh /= 30;
-    ox /= 30;
-    oy /= 30;
+    hw /= world_scale;
+    hh /= world_scale;
+    ox /= world_scale;
+    oy /= world_scale;
     FixtureRecipe r;
     double cx = offsetFlag == 0 ? hw : ox + hw;
     double cy = offsetFlag == 0 ? hh : oy + hh;

@@ -1,4 +1,5 @@
-// A level run: its set-up and tear-down, the per-frame loop and the countdown.
+// A level run: its set-up and tear-down, the per-frame loop, the camera's and the keys' handlers
+// and the head-up display's texts.
 #include <cmath>
 #include <cstdio>
 
@@ -17,21 +18,10 @@
 #include "screens/ScreenControl.h"
 
 namespace {
-void setText(const std::shared_ptr<engine::MovieClip>& clip, const char* child,
-             const std::string& text) {
-    if (!clip) return;
-    if (auto field = clip->child<engine::TextField>(child)) field->setText(text);
-}
-
 void stopChannel(std::shared_ptr<engine::SoundChannel>& ch) {
     if (ch) ch->stop();
 }
 
-std::string twoDigits(int64_t v) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%02lld", static_cast<long long>(v));
-    return buf;
-}
 }  // namespace
 
 void Main::playGame(double level) {
@@ -83,7 +73,7 @@ void Main::initiateGame(double level) {
 
     buildPlaceholders();
 
-    levelContainer->scaleX = levelContainer->scaleY = 2.6;
+    levelContainer->scaleX = levelContainer->scaleY = game::kLevelScale;
     levelContainer->x += STAGEOFFSETTO0;
     bgDifference = Viewport::parallaxDivisor(background->width());
 
@@ -106,7 +96,7 @@ void Main::initiateGame(double level) {
 
     b2Vec2 start(0, 0);
     if (auto pos = levelGraphics->getChildByName("carPosition" + std::to_string(int32_t(fallNr)))) {
-        start.Set(float(pos->x / 30), float(pos->y / 30));
+        start.Set(float(pos->x / world_scale), float(pos->y / world_scale));
         pos->visible = false;
     }
 
@@ -116,7 +106,7 @@ void Main::initiateGame(double level) {
                           playerWheels[car]);
     playerCar = masina->chassisClip();
 
-    viewport = std::make_shared<Viewport>(dreptunghi, 30, levelContainer, playerCar,
+    viewport = std::make_shared<Viewport>(dreptunghi, world_scale, levelContainer, playerCar,
                                           STAGEWIDTHScale, STAGEHEIGHT);
     viewport->addEventListener(ViewportScroll::ON_SCROLL, "onScroll", [this](engine::Event& e) {
         onScroll(static_cast<ViewportScroll&>(e));
@@ -126,7 +116,8 @@ void Main::initiateGame(double level) {
     hookRunInput();
 
     idleSndIsPlaying = true;
-    if (soundOn && idleSnd) idleCh = idleSnd->play(80, 99999, 0.4);
+    if (soundOn && idleSnd)
+        idleCh = idleSnd->play(game::kLoopOffsetMs, game::kLoopRepeats, game::kEngineVolume);
 
     setText(interfata, "level", "Level: " + std::to_string(n));
     setText(interfata, "time", "Time: " + convertToHHMMSS(levelDuration[size_t(n - 1)], false));
@@ -143,14 +134,14 @@ void Main::buildPlaceholders() {
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto& child = *it;
         const std::string& nm = child->name;
-        b2Vec2 p(float(child->x / 30), float(child->y / 30));
+        b2Vec2 p(float(child->x / world_scale), float(child->y / world_scale));
         if (nm == "checkPointPoz") {
-            auto cp = std::make_shared<Obiect>(_world.get(), 30, levelContainer);
+            auto cp = std::make_shared<Obiect>(_world.get(), world_scale, levelContainer);
             cp->setProperties("checkPoint", p, child->width(), child->height(), "D", "s", true);
             CheckPointArray.push_back(cp->clip);
             runProps.push_back(cp);
         } else if (nm.rfind("poz", 0) == 0 && nm.size() >= 7) {
-            obiect = std::make_shared<Obiect>(_world.get(), 30, levelContainer);
+            obiect = std::make_shared<Obiect>(_world.get(), world_scale, levelContainer);
             double density = (nm[4] - '0') + (nm[5] - '0') / 10.0;
             obiect->setProperties(nm.substr(6), p, child->width(), child->height(),
                                   std::string(1, nm[3]), "d", false, density);
@@ -174,7 +165,7 @@ void Main::buildHazard(engine::DisplayObject& placeholder, b2Vec2 p) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(clip.get());
     def.position = p;
     b2CircleShape circle;
-    circle.m_radius = float(placeholder.width() / 30 / 2);
+    circle.m_radius = float(placeholder.width() / world_scale / 2);
     b2FixtureDef fixture;
     fixture.shape = &circle;
     fixture.density = 1;
@@ -275,13 +266,13 @@ void Main::updateEngineSounds() {
     if (!soundOn) return;
     if (isUp && !isAcc) {
         isAcc = true;
-        auto& acc = currentCar == 3 ? accSnd2 : accSnd;
-        if (acc) accCh = acc->play(80, 99999, 0.4);
-        if (idleCh) idleCh->setVolume(0.1);
+        if (auto& acc = accSoundOf(currentCar))
+            accCh = acc->play(game::kLoopOffsetMs, game::kLoopRepeats, game::kEngineVolume);
+        if (idleCh) idleCh->setVolume(game::kIdleUnderAccVolume);
     } else if (!isUp && isAcc) {
         isAcc = false;
         stopChannel(accCh);
-        if (idleCh) idleCh->setVolume(0.4);
+        if (idleCh) idleCh->setVolume(game::kEngineVolume);
     }
 }
 
@@ -331,54 +322,69 @@ void Main::syncDisplay() {
         c->x = body->GetPosition().x * world_scale;
         c->y = body->GetPosition().y * world_scale;
         if (c->name == "Roata" || c->name == "RoataF" || c->name == "RoataB")
-            c->setRotation((body->GetAngle() / 2) * 57.29577951308232 + 0.02);
+            c->setRotation((body->GetAngle() / 2) * degrees + 0.02);
         else
-            c->setRotation(body->GetAngle() * 57.29577951308232);
+            c->setRotation(body->GetAngle() * degrees);
     }
 }
 
-// ---------------------------------------------------------------- the countdown
+// ---------------------------------------------------------------- camera and driving input
 
-void Main::startTimer() {
-    isTimerPaused = false;
-    gameTime = levelDuration[size_t(currentLevel) - 1];
-    prevTime = int32_t(engine::Clock::now());
-}
-
-void Main::updateTimer() {
-    if (isTimerPaused) return;
-    int32_t now = int32_t(engine::Clock::now());
-    gameTime -= now - prevTime;
-    if (gameTime > 0) {
-        setText(interfata, "time", "Time: " + convertToHHMMSS(gameTime, false));
-    } else {
-        gameTime = 0;
-        timeExpired();
+// The camera's one listener: the level moves by the whole offset, the front background by a
+// fraction of its horizontal part (parallax); the sky and the head-up display stay.
+void Main::onScroll(ViewportScroll& e) {
+    if (levelContainer) {
+        levelContainer->x += e.x;
+        levelContainer->y += e.y;
     }
-    prevTime = now;
+    // The divisor is set at every level start; before that (0) the layer has nothing to follow.
+    if (e.x != 0 && background && bgDifference > 0) background->x += e.x / bgDifference;
 }
 
-void Main::pauseTimer() { isTimerPaused = true; }
-
-void Main::resumeTimer() {
-    if (!isTimerPaused) return;
-    isTimerPaused = false;
-    prevTime = int32_t(engine::Clock::now());
-}
-
-void Main::timeExpired() { gameOver = true; }
-
-std::string Main::convertToHHMMSS(double ms, bool hundredths) {
-    int64_t s = int64_t(std::floor(ms / 1000));
-    int64_t m = s / 60;
-    if (m == 0) {
-        if (!hundredths) return std::to_string(s) + "s";
-        int64_t h = int64_t(std::floor((ms - 1000.0 * double(s)) / 10 + 0.5));
-        if (h < 100) return std::to_string(s) + "." + twoDigits(h) + "s";
-        // 995 ms and more round up to a whole second: carry it.
-        ++s;
-        if (s < 60) return std::to_string(s) + ".00s";
-        m = s / 60;
+namespace {
+// The flag a key drives, or nullptr for keys that drive none.
+bool* flagOf(Main& main, uint32_t keyCode) {
+    switch (keyCode) {
+        case engine::Keys::UP:
+            return &Main::isUp;
+        case engine::Keys::DOWN:
+            return &Main::isDown;
+        case engine::Keys::RIGHT:
+            return &Main::isRight;
+        case engine::Keys::LEFT:
+            return &Main::isLeft;
+        case engine::Keys::SPACE:
+            return &main.spacePress;
+        case engine::Keys::CONTROL:
+            return &main.controlPress;
+        default:
+            return nullptr;
     }
-    return std::to_string(m) + "." + twoDigits(s - 60 * m) + "m";
 }
+}  // namespace
+
+void Main::keyPressed_handler(engine::KeyboardEvent& e) {
+    if (bool* flag = flagOf(*this, e.keyCode)) *flag = true;
+    // Any key starts the run, as a pedal does.
+    if (!gameStarted) gameStarted = true;
+}
+
+void Main::keyReleased_handler(engine::KeyboardEvent& e) {
+    if (bool* flag = flagOf(*this, e.keyCode)) *flag = false;
+}
+
+// ---------------------------------------------------------------- head-up display
+
+void Main::setText(const std::shared_ptr<engine::MovieClip>& clip, const char* child,
+                   const std::string& text) {
+    if (!clip) return;
+    if (auto field = clip->child<engine::TextField>(child)) field->setText(text);
+}
+
+void Main::updateStars() {
+    if (!interfata) return;
+    if (auto field = interfata->child<engine::TextField>("stars"))
+        field->setText("Stars:" + std::to_string(int64_t(stars)));
+}
+
+void Main::showTextTrick(bool) { at = randomNumber(0, double(textArray.size()) - 1); }

@@ -2,13 +2,14 @@
 #include "code/Main.h"
 #include "engine/app/Services.h"
 #include "engine/sound/SoundSystem.h"
+#include "root/TruckTable.h"
 
 void Main::playMusic() {
     if (soundisplaying || !soundOn) return;
     auto& track = isMusicMenu ? menuSnd : musicSnd;
     if (!track) return;
-    musicCh = isMusicMenu ? track->play(pauseMusicPosition2, 0, 0.3)
-                          : track->play(pauseMusicPosition, 0, 0.2);
+    musicCh = isMusicMenu ? track->play(pauseMusicPosition2, 0, game::kMenuMusicVolume)
+                          : track->play(pauseMusicPosition, 0, game::kGameMusicVolume);
     soundisplaying = true;
     hookMusicEnd();
 }
@@ -37,7 +38,7 @@ void Main::switchMusic(bool menu) {
 void Main::soundComplete() {
     auto& track = isMusicMenu ? menuSnd : musicSnd;
     if (!track) return;
-    musicCh = track->play(0, 0, isMusicMenu ? 0.3 : 0.2);
+    musicCh = track->play(0, 0, isMusicMenu ? game::kMenuMusicVolume : game::kGameMusicVolume);
     hookMusicEnd();
 }
 
@@ -46,9 +47,11 @@ void Main::hookMusicEnd() {
 }
 
 void Main::restartEngineLoops() {
-    if (idleSndIsPlaying && idleSnd) idleCh = idleSnd->play(80, 99999, 0.4);
-    auto& acc = currentCar == 3 ? accSnd2 : accSnd;
-    if (isAcc && acc) accCh = acc->play(80, 99999, 0.4);
+    using namespace game;
+    if (idleSndIsPlaying && idleSnd)
+        idleCh = idleSnd->play(kLoopOffsetMs, kLoopRepeats, kEngineVolume);
+    auto& acc = accSoundOf(currentCar);
+    if (isAcc && acc) accCh = acc->play(kLoopOffsetMs, kLoopRepeats, kEngineVolume);
 }
 
 void Main::pSound() {
@@ -57,9 +60,9 @@ void Main::pSound() {
         soundOn = true;
         playMusic();
         restartEngineLoops();
-        if (btnSnd) btnCh = btnSnd->play(0, 0, 1);
+        playClick();
     } else {
-        if (btnSnd) btnCh = btnSnd->play(0, 0, 1);
+        playClick();
         soundOn = false;
         stopMusic();
         if (sound) sound->stopAll();
@@ -72,4 +75,8 @@ void Main::processSound() {
         if (auto b = interfata->child<engine::MovieClip>("soundBtn"))
             b->gotoAndStop(b->currentFrame() == 1 ? 2 : 1);
     pSound();
+}
+
+std::shared_ptr<engine::Sound>& Main::accSoundOf(double car) {
+    return std::string(TruckTable::of(car).engineLoop) == "Tank" ? accSnd2 : accSnd;
 }

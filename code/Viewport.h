@@ -5,6 +5,7 @@
 #include "engine/display/DisplayObject.h"
 #include "engine/display/EventDispatcher.h"
 #include "engine/display/Geometry.h"
+#include "root/GameConstants.h"
 
 // The camera: keeps the chassis on the dead zone by asking (through ViewportScroll::ON_SCROLL)
 // for the level container to move, and stops at the level's edges. It moves nothing itself;
@@ -12,7 +13,7 @@
 class Viewport : public engine::EventDispatcher {
 public:
     // The level container is drawn at this scale; the camera assumes it rather than reading it.
-    static constexpr double kLevelScale = 2.6;
+    static constexpr double kLevelScale = game::kLevelScale;
 
     // `viewRectangle` is kept by reference: the root owns the dead zone and may nudge it.
     // `unused` is the world scale, which the camera does not need.

@@ -11,14 +11,13 @@
 #include "engine/app/Services.h"
 #include "engine/display/TextField.h"
 #include "engine/sound/SoundSystem.h"
+#include "root/GameConstants.h"
 
 std::shared_ptr<engine::Sound> custom_contact_listener::nosSnd;
 std::shared_ptr<engine::SoundChannel> custom_contact_listener::nosCh;
 
 namespace {
 
-constexpr double kColectVolume = 0.7;
-constexpr double kNosVolume = 0.15;
 constexpr double kNos = 20;
 constexpr double kNos1 = 34;
 
@@ -160,7 +159,7 @@ void custom_contact_listener::star(Clip& star) {
     star.visible = false;
     Main::stars += 1;
     Main::updateStars();
-    if (Main::soundOn && colectSnd) colectCh = colectSnd->play(0, 0, kColectVolume);
+    if (Main::soundOn && colectSnd) colectCh = colectSnd->play(0, 0, game::kColectVolume);
 }
 
 // The boost is set, not added. Its sound plays only when the flame is out at the touch, so the
@@ -169,7 +168,7 @@ void custom_contact_listener::boost(Clip& chassis, double value) {
     auto& clip = need(dynamic_cast<engine::MovieClip*>(&chassis));
     auto& flame = need(clip.child<engine::MovieClip>("nosE"));
     if (Main::soundOn && flame.currentFrame() != 2 && nosSnd)
-        nosCh = nosSnd->play(0, 0, kNosVolume);
+        nosCh = nosSnd->play(0, 0, game::kNosVolume);
     chassis.setProp("nos", value);
     flame.gotoAndStop(2);
 }

@@ -8,13 +8,13 @@
 #include <pugixml.hpp>
 #include <string_view>
 
-#include "code/Main.h"
 #include "engine/app/Services.h"
 #include "engine/app/Settings.h"
 #include "engine/display/Bitmap.h"
 #include "engine/net/Http.h"
 #include "engine/net/UrlOpener.h"
 #include "engine/tween/Easing.h"
+#include "root/SharedState.h"
 
 namespace {
 
@@ -126,11 +126,11 @@ bool attributeIs(const pugi::xml_node& node, const char* name, const std::string
 }
 
 bool entryCounts(const pugi::xml_node& ad) {
-    return attributeIs(ad, "TYPE", Main::TYPE_DEVICE) && attributeIs(ad, "ACTIVE", "true");
+    return attributeIs(ad, "TYPE", SharedState::TYPE_DEVICE) && attributeIs(ad, "ACTIVE", "true");
 }
 
 bool categoryCounts(const pugi::xml_node& cat) {
-    return attributeIs(cat, "NAME", Main::TYPE_CATEGORY);
+    return attributeIs(cat, "NAME", SharedState::TYPE_CATEGORY);
 }
 
 FeedImage feedImage(const pugi::xml_node& image) {
@@ -141,7 +141,7 @@ FeedImage feedImage(const pugi::xml_node& image) {
 
 // Our own game is not advertised to its own players.
 bool isOwnGame(const FeedImage& entry) {
-    return entry.hasID && lowerCased(entry.ID) == lowerCased(Main::TRACK_ID);
+    return entry.hasID && lowerCased(entry.ID) == lowerCased(SharedState::TRACK_ID);
 }
 
 std::string feedServer() {
@@ -400,9 +400,9 @@ void BigAdContainerHolder_133::MouseClickHandler(engine::Event&) {
 void BigAdContainerHolder_133::initContainer() {
     // The background and the tabs reach the screen's edges past the design area.
     for (const char* name : {"bg", "openBtn", "closeBtn"}) {
-        if (auto p = part(name)) p->x -= Main::STAGEOFFSETTO0;
+        if (auto p = part(name)) p->x -= SharedState::STAGEOFFSETTO0;
     }
-    x = -Main::STAGEWIDTHScale;
+    x = -SharedState::STAGEWIDTHScale;
     auto openBtn = part("openBtn");
     auto closeBtn = part("closeBtn");
     if (openBtn) {
@@ -420,17 +420,17 @@ void BigAdContainerHolder_133::initContainer() {
 }
 
 void BigAdContainerHolder_133::Open(engine::Event&) {
-    Main::bigAdContainerOn = true;
+    SharedState::bigAdContainerOn = true;
     if (auto openBtn = part("openBtn")) openBtn->visible = false;
     if (auto closeBtn = part("closeBtn")) closeBtn->visible = true;
     slideTo(0);
 }
 
 void BigAdContainerHolder_133::Close(engine::Event&) {
-    Main::bigAdContainerOn = false;
+    SharedState::bigAdContainerOn = false;
     if (auto openBtn = part("openBtn")) openBtn->visible = true;
     if (auto closeBtn = part("closeBtn")) closeBtn->visible = false;
-    slideTo(-Main::STAGEWIDTHScale);
+    slideTo(-SharedState::STAGEWIDTHScale);
     ChangeImage();
 }
 

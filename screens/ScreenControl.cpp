@@ -2,10 +2,10 @@
 
 #include <iostream>
 
-#include "code/Main.h"
 #include "engine/app/Services.h"
 #include "engine/display/Stage.h"
 #include "engine/input/InputSystem.h"
+#include "root/SharedState.h"
 
 ScreenControl::ScreenControl() {
     addFrameScript(1, [this] { onFirstFrame(); });
@@ -29,10 +29,10 @@ void ScreenControl::findPedals() {
 }
 
 std::array<ScreenControl::PedalRef, 4> ScreenControl::pedals() {
-    return {{{accPedal.get(), &touchIDA, &Main::isUp},
-             {backPedal.get(), &touchIDF, &Main::isDown},
-             {upPedal.get(), &touchIDU, &Main::isRight},
-             {downPedal.get(), &touchIDD, &Main::isLeft}}};
+    return {{{accPedal.get(), &touchIDA, &SharedState::isUp},
+             {backPedal.get(), &touchIDF, &SharedState::isDown},
+             {upPedal.get(), &touchIDU, &SharedState::isRight},
+             {downPedal.get(), &touchIDD, &SharedState::isLeft}}};
 }
 
 void ScreenControl::onFirstFrame() {
@@ -70,7 +70,7 @@ void ScreenControl::init() {
     }
     // The tilt pedals keep their distance from the screen's left edge, the other two from its
     // right edge.
-    int32_t offset = Main::STAGEOFFSETTO0;
+    int32_t offset = SharedState::STAGEOFFSETTO0;
     if (upPedal) upPedal->x += offset;
     if (downPedal) downPedal->x += offset;
     if (backPedal) backPedal->x -= offset;
@@ -86,7 +86,7 @@ void ScreenControl::TouchStart(engine::TouchEvent& e) {
         *p.flag = true;
         p.clip->gotoAndStop(2);
         *p.touchId = e.touchPointID;
-        if (!Main::gameStarted) Main::gameStarted = true;
+        if (!SharedState::gameStarted) SharedState::gameStarted = true;
     }
 }
 

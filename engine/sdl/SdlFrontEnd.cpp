@@ -6,7 +6,7 @@
 
 #include "engine/app/App.h"
 #include "engine/input/InputSystem.h"
-#include "engine/input/SdlKeys.h"
+#include "engine/sdl/SdlKeys.h"
 
 namespace engine {
 

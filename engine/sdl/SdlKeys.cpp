@@ -1,4 +1,4 @@
-#include "engine/input/SdlKeys.h"
+#include "engine/sdl/SdlKeys.h"
 
 #include <SDL_keycode.h>
 
