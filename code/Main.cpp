@@ -152,11 +152,7 @@ void Main::showTitle(bool first) {
     }
     addAds();
     if (soundOn) playMusic();
-    for (const char* button : {"options", "playTitle", "moreg"}) {
-        if (auto b = titleScreen->getChildByName(button))
-            b->addEventListener(engine::EventType::CLICK, "buttonClick",
-                                [this](engine::Event& e) { buttonClick(e); });
-    }
+    hookButtons(titleScreen, {"options", "playTitle", "moreg"});
 }
 
 void Main::onNetworkChange() {
@@ -250,11 +246,30 @@ void Main::Load() {
     if (auto v = saveData->getNumber("selectableLevel")) selectableLevel = *v;
     if (auto v = saveData->getNumber("currentCar")) currentCar = *v;
     if (auto v = saveData->getNumber("selectableCar")) selectableCar = *v;
-    // A hand-edited store could hold any number; a whole field takes only what fits.
-    if (auto v = saveData->getNumber("firstTimePlay"))
-        firstTimePlay = int32_t(std::clamp(*v, -2147483648.0, 2147483647.0));
+    if (auto v = saveData->getNumber("firstTimePlay")) firstTimePlay = *v != 0 ? 1 : 0;
     if (auto v = saveData->getBool("soundOn")) soundOn = *v;
     if (auto v = saveData->getBool("done")) done = *v;
+    keepProgressInRange();
+}
+
+namespace {
+// A whole number within [low, high]; anything else (a fraction, out of range, not a number)
+// is cut toward zero and brought to the nearest bound, or `fallback` when it is no number.
+double wholeIn(double v, double low, double high, double fallback) {
+    if (!std::isfinite(v)) return fallback;
+    return std::clamp(std::trunc(v), low, high);
+}
+}  // namespace
+
+// Only Save writes the store, and it writes only values in these ranges; a file edited by hand
+// or written by another build could hold anything, and the tables are read with these numbers.
+void Main::keepProgressInRange() {
+    const double levels = totalLevels;
+    const double trucks = TruckTable::kCount;
+    selectableLevel = wholeIn(selectableLevel, 1, levels, 1);
+    currentLevel = wholeIn(currentLevel, 1, selectableLevel, 1);
+    selectableCar = wholeIn(selectableCar, 1, trucks, 1);
+    currentCar = wholeIn(currentCar, 0, selectableCar - 1, 0);
 }
 
 void Main::Save() {

@@ -204,25 +204,44 @@ public:
     void timeExpired();
     static std::string convertToHHMMSS(double ms, bool hundredths = true);
 
-    // Screen flow, pause, sound, progress, ads
+    // Screen flow
+    void showInstructions();
+    void showSelect();
+    void selectLevel();
+    void showOptions();
     void buttonClick(engine::Event& e);
+    void openStoreLink();
+    void buttonClickNoInternet(engine::Event& e);
+
+    // Pause, focus and the exit popup
+    void doPause();
     void uae();
     void onActivate();
     void onDeactivate();
     void onBackBtn(engine::KeyboardEvent& e);
+
+    // Sound and music
     void playMusic();
     void stopMusic();
     void switchMusic(bool menu);
     void soundComplete();
-    void openStoreLink();
     void pSound();
     void processSound();
+    void onSwipeSound(engine::GestureEvent& e);
     void restartEngineLoops();
-    void doPause();
-    void buttonClickNoInternet(engine::Event& e);
+
+    // Results and the star count-up
     void showResults();
+    void updateTextFields();
+    void updateTextFieldsComplete();
+    void updateTextFields2();
+    void updateTextFieldsComplete2();
+
+    // Saved progress
     void Save();
     void Load();
+
+    // Ad network
     void addAds();
 
     // One rule for the class and the root object alike.
@@ -248,6 +267,52 @@ public:
     void onLeave();
 
 private:
+    // Buttons of a screen wired to buttonClick, until the screen leaves the stage.
+    void hookButtons(const std::shared_ptr<engine::MovieClip>& screen,
+                     std::initializer_list<const char*> names);
+    void unhookButtons(const std::shared_ptr<engine::MovieClip>& screen,
+                       std::initializer_list<const char*> names);
+    // A truck unlocks when the truck selection opens (or instead of the next level).
+    bool truckUnlockDue() const;
+    // What buttonClick does for each button, by the button's name.
+    void playTitleClicked();
+    void instructionsSoundClicked();
+    void backOptionsClicked();
+    void instructionsBtnClicked();
+    void playInstrClicked();
+    void backInstrClicked();
+    void playSelectClicked();
+    void backSelectClicked();
+    void playSelectLvlClicked();
+    void backSelectLvlClicked();
+    void nextLevelClicked();
+    void resetClicked();
+    void playAgainClicked();
+    void restartClicked();
+    void menubClicked();
+    void resetbClicked();
+    void yesBtnClicked();
+    void noBtnClicked();
+    // Pause steps
+    void openPause();
+    void leavePause();
+    void endPauseForExit();
+    void setFrameRate(double rate);
+    void focusStage();
+    void stopAllSound();
+    void forcedRedraw();
+    // Results steps
+    void bookWin();
+    double timeUsed() const;
+    std::shared_ptr<engine::MovieClip> resultsScreen() const;
+    void startStarCountUp();
+    void popStar(int32_t n);
+    // A whole level number of the game's tables, once they are set up.
+    bool levelPlayable(double level) const;
+    // Stored progress brought into the ranges Save writes.
+    void keepProgressInRange();
+    // Show a ready interstitial, else fetch one (where the ad library supports the device).
+    void adInterstitialStep();
     // The text of a text field child of `clip`, when both exist.
     static void setText(const std::shared_ptr<engine::MovieClip>& clip, const char* child,
                         const std::string& text);

@@ -22,7 +22,9 @@ void Main::startTimer() {
 void Main::updateTimer() {
     if (isTimerPaused) return;
     int32_t now = int32_t(engine::Clock::now());
-    gameTime -= now - prevTime;
+    // The clock runs on past 2^31 ms (24.9 days) in a 32-bit field: the difference of two
+    // readings is taken modulo 2^32, which holds across the wrap.
+    gameTime -= int32_t(uint32_t(now) - uint32_t(prevTime));
     if (gameTime > 0) {
         setText(interfata, "time", "Time: " + convertToHHMMSS(gameTime, false));
     } else {

@@ -1,24 +1,219 @@
-// The buttons of the screens, the store link, and the application's lifecycle.
+// The screens of the menus, the one click handler of their buttons and the store link.
 #include <iostream>
+#include <map>
 
 #include "code/Main.h"
 #include "engine/app/Services.h"
 #include "engine/app/Settings.h"
+#include "engine/display/TextField.h"
 #include "engine/net/UrlOpener.h"
 #include "engine/sound/SoundSystem.h"
 
 using engine::Services;
 
+namespace {
+const std::string kHookKey = "buttonClick";
+const std::string kUnhookKey = "buttonClick.end";
+}  // namespace
+
+// ---------------------------------------------------------------- hooks
+
+void Main::hookButtons(const std::shared_ptr<engine::MovieClip>& screen,
+                       std::initializer_list<const char*> names) {
+    if (!screen) return;
+    std::vector<std::string> hooked;
+    for (const char* name : names) {
+        auto button = screen->getChildByName(name);
+        if (!button) {
+            std::cerr << "vellamunt: the screen '" << screen->name << "' has no button '" << name
+                      << "'\n";
+            continue;
+        }
+        button->buttonMode = true;
+        button->addEventListener(engine::EventType::CLICK, kHookKey,
+                                 [this](engine::Event& e) { buttonClick(e); });
+        hooked.emplace_back(name);
+    }
+    // The hooks end with their screen: once it leaves the stage its buttons answer nothing.
+    std::weak_ptr<engine::MovieClip> weak = screen;
+    screen->addEventListener(engine::EventType::REMOVED_FROM_STAGE, kUnhookKey,
+                             [weak, hooked](engine::Event& e) {
+                                 auto s = weak.lock();
+                                 if (!s || e.target != s.get()) return;
+                                 for (const auto& name : hooked)
+                                     if (auto b = s->getChildByName(name))
+                                         b->removeEventListener(engine::EventType::CLICK, kHookKey);
+                             });
+}
+
+void Main::unhookButtons(const std::shared_ptr<engine::MovieClip>& screen,
+                         std::initializer_list<const char*> names) {
+    if (!screen) return;
+    for (const char* name : names)
+        if (auto b = screen->getChildByName(name)) {
+            b->removeEventListener(engine::EventType::CLICK, kHookKey);
+            b->removeEventListener(engine::EventType::CLICK, "doPause");
+        }
+}
+
+// ---------------------------------------------------------------- openers
+
+void Main::showInstructions() {
+    instructionScreen = addStage("Instructions");
+    hookButtons(instructionScreen, {"backInstr", "playInstr", "moreg"});
+}
+
+bool Main::truckUnlockDue() const {
+    if (!(selectableCar < double(pretMasini.size()))) return false;
+    return selectableCar < 5 && selectableLevel >= pretMasini[size_t(selectableCar)];
+}
+
+void Main::showSelect() {
+    addAds();
+    if (truckUnlockDue()) {
+        selectableCar += 1;
+        currentCar = selectableCar - 1;
+    }
+    selectScreen = addStage("Select");
+    hookButtons(selectScreen, {"backSelect", "playSelect", "moreg"});
+}
+
+void Main::selectLevel() {
+    selectLevelScreen = addStage("SelectLevel");
+    hookButtons(selectLevelScreen, {"backSelectLvl", "playSelectLvl", "moreg"});
+}
+
+void Main::showOptions() {
+    optionsScreen = addStage("Options");
+    if (auto toggle = optionsScreen->child<engine::MovieClip>("instructionsSound")) {
+        toggle->gotoAndStop(soundOn ? 1 : 2);
+        toggle->buttonMode = true;
+        toggle->addEventListener(
+            engine::EventType::GESTURE_SWIPE, "onSwipeSound",
+            [this](engine::Event& e) { onSwipeSound(static_cast<engine::GestureEvent&>(e)); });
+    }
+    hookButtons(optionsScreen, {"instructionsSound", "backOptions", "instructionsBtn"});
+}
+
+// ---------------------------------------------------------------- the buttons
+
 void Main::buttonClick(engine::Event& e) {
     if (!stageFocus) return;
     playClick();
     auto* button = dynamic_cast<engine::DisplayObject*>(e.currentTarget);
-    const std::string name = button ? button->name : std::string();
-    if (name == "moreg") {
-        openStoreLink();
-        return;
+    if (!button) return;
+    using Action = void (Main::*)();
+    static const std::map<std::string, Action> kActions = {
+        {"playTitle", &Main::playTitleClicked},
+        {"options", &Main::showOptions},
+        {"instructionsSound", &Main::instructionsSoundClicked},
+        {"backOptions", &Main::backOptionsClicked},
+        {"instructionsBtn", &Main::instructionsBtnClicked},
+        {"playInstr", &Main::playInstrClicked},
+        {"backInstr", &Main::backInstrClicked},
+        {"playSelect", &Main::playSelectClicked},
+        {"backSelect", &Main::backSelectClicked},
+        {"playSelectLvl", &Main::playSelectLvlClicked},
+        {"backSelectLvl", &Main::backSelectLvlClicked},
+        {"nextLevel", &Main::nextLevelClicked},
+        {"reset", &Main::resetClicked},
+        {"playAgain", &Main::playAgainClicked},
+        {"restart", &Main::restartClicked},
+        {"menub", &Main::menubClicked},
+        {"resetb", &Main::resetbClicked},
+        {"yesBtn", &Main::yesBtnClicked},
+        {"noBtn", &Main::noBtnClicked},
+        {"moreg", &Main::openStoreLink},
+    };
+    auto it = kActions.find(button->name);
+    if (it != kActions.end()) (this->*(it->second))();
+}
+
+void Main::playTitleClicked() {
+    removeAllChilds(*this);
+    if (firstTimePlay == 1)
+        showInstructions();
+    else
+        showSelect();
+}
+
+void Main::instructionsSoundClicked() {
+    pSound();
+    if (optionsScreen)
+        if (auto toggle = optionsScreen->child<engine::MovieClip>("instructionsSound"))
+            toggle->gotoAndStop(soundOn ? 1 : 2);
+    Save();
+}
+
+void Main::backOptionsClicked() {
+    if (optionsScreen && optionsScreen->parent() == this) removeChild(optionsScreen.get());
+}
+
+void Main::instructionsBtnClicked() {
+    removeAllChilds(*this);
+    showInstructions();
+}
+
+void Main::playInstrClicked() {
+    removeAllChilds(*this);
+    showSelect();
+}
+
+void Main::backInstrClicked() {
+    Save();
+    removeAllChilds(*this);
+    showTitle(false);
+}
+
+void Main::playSelectClicked() {
+    Save();
+    removeAllChilds(*this);
+    selectLevel();
+}
+
+void Main::backSelectClicked() {
+    removeAllChilds(*this);
+    if (firstTimePlay == 1)
+        showInstructions();
+    else
+        showTitle(false);
+}
+
+void Main::playSelectLvlClicked() { playGame(currentLevel); }
+
+void Main::backSelectLvlClicked() {
+    removeAllChilds(*this);
+    showSelect();
+}
+
+void Main::nextLevelClicked() {
+    removeAllChilds(*this);
+    if (currentLevel < totalLevels) currentLevel += 1;
+    if (truckUnlockDue())
+        showSelect();
+    else
+        initiateGame(currentLevel);
+}
+
+void Main::resetClicked() {
+    stopEngineLoops();
+    resetLevel();
+    initiateGame(currentLevel);
+}
+
+void Main::playAgainClicked() {
+    Save();
+    removeAllChilds(*this);
+    if (soundOn) {
+        stopMusic();
+        stopAllSound();
     }
-    std::cerr << "vellamunt: the '" << name << "' button has no screen behind it yet\n";
+    showTitle(false);
+}
+
+void Main::restartClicked() {
+    removeAllChilds(*this);
+    showSelect();
 }
 
 void Main::openStoreLink() {
@@ -32,33 +227,10 @@ void Main::openStoreLink() {
     urls->open(address);
 }
 
-void Main::uae() {
-    // The forced redraw: the next frame is drawn right away, whatever the frame rate.
-    Services::get().redrawRequested = true;
-}
-
-void Main::onActivate() {}
-
-void Main::onDeactivate() {}
-
-void Main::onBackBtn(engine::KeyboardEvent& e) {
-    if (e.keyCode != engine::Keys::BACK) return;
-    e.preventDefault();
-    e.stopImmediatePropagation();
-}
-
 void Main::buttonClickNoInternet(engine::Event&) {
     if (nointernetscreen)
         if (auto b = nointernetscreen->getChildByName("playMenuNoInternet"))
             b->removeEventListener(engine::EventType::CLICK, "buttonClickNoInternet");
     removeAllChilds(*this);
-    // The truck selection comes with the menus; until then the way back is the title.
-    showTitle(false);
-}
-
-void Main::doPause() { std::cerr << "vellamunt: the pause screen comes with the menus\n"; }
-
-void Main::showResults() {
-    // The results screens come with the menus; until then the ended run is only taken apart.
-    resetLevel(false);
+    showSelect();
 }

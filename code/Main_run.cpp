@@ -2,6 +2,7 @@
 // and the head-up display's texts.
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 
 #include "code/Bike.h"
 #include "code/Main.h"
@@ -24,12 +25,27 @@ void stopChannel(std::shared_ptr<engine::SoundChannel>& ch) {
 
 }  // namespace
 
+bool Main::levelPlayable(double level) const {
+    // Before the one-time set-up there are no tables to play from; after it, levels are whole
+    // numbers from 1 to totalLevels, each with its time limit.
+    if (levelDuration.empty() || !(level >= 1 && level <= totalLevels)) return false;
+    return level == std::trunc(level) && level <= double(levelDuration.size());
+}
+
 void Main::playGame(double level) {
+    if (!levelPlayable(level)) {
+        std::cerr << "vellamunt: there is no level " << level << " to play\n";
+        return;
+    }
     removeAllChilds(*this);
     initiateGame(level);
 }
 
 void Main::initiateGame(double level) {
+    if (!levelPlayable(level)) {
+        std::cerr << "vellamunt: there is no level " << level << " to start\n";
+        return;
+    }
     // The no-internet gate: levels above the free ones need the promotion feed.
     if (bigAdContainer && !panelOnline() && level > nointernetscreenStartLevel) {
         nointernetscreen = addStage("NoInternetScreen");
@@ -233,12 +249,7 @@ void Main::Update() {
     if (pauzaOn || exitScreenPop) return;
     if (dieTime >= 5) {
         dieTime = 0;
-        if (adNetwork && adNetwork->isSupported()) {
-            if (adNetwork->isInterstitialReady())
-                adNetwork->showInterstitial();
-            else
-                adNetwork->loadInterstitial();
-        }
+        adInterstitialStep();
     }
     if (!gameStarted) return;
     if (!gameStartedLast) {

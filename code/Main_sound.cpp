@@ -15,7 +15,8 @@ void Main::playMusic() {
 }
 
 void Main::stopMusic() {
-    if (!musicCh) return;
+    // A channel already stopped remembered its track's position when it stopped.
+    if (!musicCh || !soundisplaying) return;
     (isMusicMenu ? pauseMusicPosition2 : pauseMusicPosition) = musicCh->position();
     musicCh->onComplete(nullptr);
     musicCh->stop();
@@ -55,7 +56,6 @@ void Main::restartEngineLoops() {
 }
 
 void Main::pSound() {
-    auto* sound = engine::Services::get().sound;
     if (!soundOn) {
         soundOn = true;
         playMusic();
@@ -65,8 +65,18 @@ void Main::pSound() {
         playClick();
         soundOn = false;
         stopMusic();
-        if (sound) sound->stopAll();
+        stopAllSound();
     }
+}
+
+void Main::onSwipeSound(engine::GestureEvent& e) {
+    const bool turnOn = e.offsetX == 1 && !soundOn;
+    const bool turnOff = e.offsetX == -1 && soundOn;
+    if (!turnOn && !turnOff) return;
+    pSound();
+    if (optionsScreen)
+        if (auto toggle = optionsScreen->child<engine::MovieClip>("instructionsSound"))
+            toggle->gotoAndStop(soundOn ? 1 : 2);
 }
 
 void Main::processSound() {

@@ -77,6 +77,8 @@ int SdlFrontEnd::run(bool fullscreen) {
             next = SDL_GetTicks64();
         }
         while (SDL_PollEvent(&e)) handle(&e);
+        // The game asked to show a new state at once (a pause, a lost focus), whatever the rate.
+        if (Services::get().redrawRequested) present();
         if (app_.stage().frameRate <= 0) continue;
         Uint64 now = SDL_GetTicks64();
         if (now < next) {
@@ -116,7 +118,10 @@ void SdlFrontEnd::handle(const void* raw) {
             quit_ = true;
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) app_.activate(false);
+            // A minimised window is out of the player's sight: it counts as focus lost.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                app_.activate(false);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) app_.activate(true);
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 int w = 0, h = 0;

@@ -11,7 +11,7 @@
 #include "engine/display/Shape.h"
 #include "engine/display/Stage.h"
 #include "engine/input/InputSystem.h"
-#include "engine/input/SdlKeys.h"
+#include "engine/sdl/SdlKeys.h"
 #include "engine/time/Clock.h"
 
 using namespace engine;

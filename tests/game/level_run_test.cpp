@@ -161,7 +161,8 @@ TEST_F(LevelRun, ATimeOutEndsTheRunAsLostAndLeavesItsDrawing) {
     EXPECT_EQ(game_.main().result, "lost");
     EXPECT_FALSE(running());
     EXPECT_EQ(game_.main()._world->GetBodyCount(), 0);
-    EXPECT_EQ(mainChildren().size(), 5u) << "the ended run stays drawn";
+    ASSERT_EQ(mainChildren().size(), 6u) << "the ended run stays drawn";
+    EXPECT_EQ(mainChildren().back(), "Lost");
     EXPECT_FALSE(game_.main().idleSndIsPlaying);
 }
 

@@ -267,6 +267,7 @@ TEST(SavedProgress, SaveWritesEverythingAndACorruptStoreStartsFresh) {
         EXPECT_EQ(Main::currentLevel, 1);
         EXPECT_TRUE(std::filesystem::exists(dir / "VellamuntProgress.json.corrupt"));
         Main::currentLevel = 4;
+        game.main().selectableLevel = 4;
         game.main().done = true;
         game.main().Save();
     }
