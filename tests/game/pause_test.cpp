@@ -1,0 +1,255 @@
+// The pause screen, the silent pause of a lost focus and the exit popup of the back key, with
+// their holds on the countdown.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "code/Main.h"
+#include "engine/display/Stage.h"
+#include "engine/input/InputSystem.h"
+#include "engine/sound/SoundSystem.h"
+#include "promo/BigAdContainerHolder_133.h"
+#include "support/GameHarness.h"
+
+namespace {
+
+// One event of the transition table, as the player makes it.
+enum class Ev { PauseBtn, Resume, FocusLost, FocusBack, BackKey, No };
+
+class Pause : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game_.toTitle();
+        Main::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
+    }
+    Main& main() { return game_.main(); }
+    void run(const std::function<void()>& work) { game_.app().run(work); }
+    void startLevel(double level = 1) {
+        run([&] { main().playGame(level); });
+        game_.frames(3);  // the countdown is running
+    }
+    void press(const std::string& path) {
+        ASSERT_TRUE(game_.click("root." + path)) << path << " is not on screen";
+    }
+    bool back() {
+        bool taken = false;
+        run([&] { taken = game_.app().input().keyDown(engine::Keys::BACK); });
+        return taken;
+    }
+    void focus(bool on) { game_.app().activate(on); }
+    void make(Ev e);
+    double frameRate() { return game_.app().stage().frameRate; }
+    std::string top() {
+        return main().numChildren() ? main().getChildAt(main().numChildren() - 1)->name : "";
+    }
+    bool playing(const char* symbol) {
+        for (auto& c : game_.app().sound().playing())
+            if (c.symbol == symbol) return true;
+        return false;
+    }
+    bool stored() { return std::filesystem::exists(game_.storeDir() / "VellamuntProgress.json"); }
+    void forgetStore() { std::filesystem::remove(game_.storeDir() / "VellamuntProgress.json"); }
+
+    GameHarness game_;
+};
+
+void Pause::make(Ev e) {
+    switch (e) {
+        case Ev::PauseBtn:
+            return press("Interfata.pauseBtn");
+        case Ev::Resume:
+            return press("Pauza.resume");
+        case Ev::FocusLost:
+            return focus(false);
+        case Ev::FocusBack:
+            return focus(true);
+        case Ev::BackKey:
+            back();
+            return;
+        case Ev::No:
+            return press("ExitPopup.noBtn");
+    }
+}
+
+struct State {
+    bool pauzaOn, stageFocus, exitScreenPop;
+    const char* top;
+};
+
+struct Path {
+    const char* what;
+    std::vector<Ev> events;
+    State after;
+};
+
+TEST_F(Pause, TheStatesFollowTheTransitionTable) {
+    const Path paths[] = {
+        {"pause", {Ev::PauseBtn}, {true, true, false, "Pauza"}},
+        {"pause, resume", {Ev::PauseBtn, Ev::Resume}, {false, true, false, "ScreenControl"}},
+        {"focus lost", {Ev::FocusLost}, {true, false, false, "ScreenControl"}},
+        {"focus lost and back",
+         {Ev::FocusLost, Ev::FocusBack},
+         {false, true, false, "ScreenControl"}},
+        {"focus lost under the pause", {Ev::PauseBtn, Ev::FocusLost}, {true, true, false, "Pauza"}},
+        {"focus back under the pause",
+         {Ev::PauseBtn, Ev::FocusLost, Ev::FocusBack},
+         {true, true, false, "Pauza"}},
+        {"back key", {Ev::BackKey}, {false, true, true, "ExitPopup"}},
+        {"back key twice", {Ev::BackKey, Ev::BackKey}, {false, true, true, "ExitPopup"}},
+        {"back key, no", {Ev::BackKey, Ev::No}, {false, true, false, "ScreenControl"}},
+        {"back key over the pause, no",
+         {Ev::PauseBtn, Ev::BackKey, Ev::No},
+         {true, true, false, "Pauza"}},
+        {"focus lost under the popup",
+         {Ev::BackKey, Ev::FocusLost},
+         {true, false, true, "ExitPopup"}},
+        {"focus back under the popup",
+         {Ev::BackKey, Ev::FocusLost, Ev::FocusBack},
+         {false, true, true, "ExitPopup"}},
+    };
+    for (const Path& p : paths) {
+        SCOPED_TRACE(p.what);
+        startLevel();
+        for (Ev e : p.events) {
+            make(e);
+            game_.frames(1);
+        }
+        EXPECT_EQ(Main::pauzaOn, p.after.pauzaOn);
+        EXPECT_EQ(main().stageFocus, p.after.stageFocus);
+        EXPECT_EQ(Main::exitScreenPop, p.after.exitScreenPop);
+        EXPECT_EQ(top(), p.after.top);
+        // Leave the state for the next path: popup and pause down, focus back.
+        focus(true);
+        if (Main::exitScreenPop) press("ExitPopup.noBtn");
+        if (Main::pauzaOn) press("Pauza.resume");
+        run([&] { main().resetLevel(); });
+    }
+}
+
+TEST_F(Pause, NoTimeSpentUnderAnyHoldIsTakenOffTheCountdown) {
+    // Each path interleaves the holds differently; 40 frames pass under them in all, while
+    // 6 running frames pass around them.
+    const std::vector<Ev> paths[] = {
+        {Ev::PauseBtn, Ev::Resume},
+        {Ev::FocusLost, Ev::FocusBack},
+        {Ev::BackKey, Ev::No},
+        {Ev::PauseBtn, Ev::BackKey, Ev::No, Ev::Resume},
+        {Ev::BackKey, Ev::FocusLost, Ev::FocusBack, Ev::No},
+        {Ev::PauseBtn, Ev::FocusLost, Ev::FocusBack, Ev::BackKey, Ev::No, Ev::Resume},
+    };
+    for (const auto& events : paths) {
+        startLevel();
+        const double before = main().gameTime;
+        game_.frames(3);
+        for (size_t i = 0; i < events.size(); ++i) {
+            make(events[i]);
+            // Frames under the holds, between one event and the next.
+            if (i + 1 < events.size()) game_.frames(int64_t(40 / (events.size() - 1)));
+        }
+        ASSERT_FALSE(Main::pauzaOn || Main::exitScreenPop);
+        game_.frames(3);
+        const double lost = before - main().gameTime;
+        // Six running frames of 33 or 34 ms, and a frame's worth of slack at each way back in.
+        EXPECT_NEAR(lost, 6 * 1000.0 / 30, 1000.0 / 30 + 1) << events.size();
+        run([&] { main().resetLevel(); });
+    }
+}
+
+TEST_F(Pause, OpeningThePauseSilencesAllThenClicks) {
+    startLevel();
+    ASSERT_TRUE(playing("Music"));
+    ASSERT_TRUE(playing("Idle"));
+    game_.frames(10);
+    engine::Services::get().redrawRequested = false;
+    press("Interfata.pauseBtn");
+    EXPECT_FALSE(playing("Music"));
+    EXPECT_FALSE(playing("Idle"));
+    EXPECT_TRUE(playing("ButtonS")) << "the click comes after the stop";
+    EXPECT_TRUE(engine::Services::get().redrawRequested) << "the paused state is drawn at once";
+    const double remembered = main().pauseMusicPosition;
+    EXPECT_GT(remembered, 0);
+
+    forgetStore();
+    game_.frames(30);
+    press("Pauza.resume");
+    EXPECT_TRUE(stored()) << "resume saves";
+    EXPECT_EQ(frameRate(), 30);
+    EXPECT_TRUE(playing("Music"));
+    EXPECT_TRUE(playing("Idle"));
+}
+
+TEST_F(Pause, FocusLostOnAMenuStopsTheMusicAndTheFrames) {
+    ASSERT_TRUE(playing("Menu"));
+    game_.frames(20);
+    focus(false);
+    EXPECT_FALSE(playing("Menu"));
+    EXPECT_EQ(frameRate(), 0);
+    EXPECT_FALSE(main().stageFocus);
+    const double at = main().pauseMusicPosition2;
+    EXPECT_GT(at, 0);
+    focus(true);
+    EXPECT_EQ(frameRate(), 30);
+    EXPECT_TRUE(playing("Menu"));
+    EXPECT_FALSE(playing("Idle")) << "no engine loop on a menu";
+    EXPECT_TRUE(playing("ButtonS")) << "every activation clicks";
+}
+
+TEST_F(Pause, TheBackKeyIsAlwaysTakenAndNeverReachesTheRun) {
+    startLevel();
+    run([&] { game_.app().input().keyDown(engine::Keys::UP); });
+    EXPECT_TRUE(Main::isUp);
+    EXPECT_TRUE(back());
+    EXPECT_EQ(top(), "ExitPopup");
+    EXPECT_TRUE(playing("Music")) << "the popup stops no sound";
+    EXPECT_TRUE(back()) << "taken again while the popup is up";
+    int popups = 0;
+    for (auto& c : main().children()) popups += c->name == "ExitPopup";
+    EXPECT_EQ(popups, 1);
+    press("ExitPopup.noBtn");
+    EXPECT_EQ(top(), "ScreenControl");
+    EXPECT_EQ(frameRate(), 30);
+}
+
+TEST_F(Pause, YesLeavesTheAppWithoutSaving) {
+    back();
+    forgetStore();
+    press("ExitPopup.yesBtn");
+    EXPECT_TRUE(engine::Services::get().exitRequested);
+    EXPECT_FALSE(stored());
+    EXPECT_TRUE(game_.app().sound().playing().empty());
+}
+
+TEST_F(Pause, MenuAndResetLeaveThePauseForTheLevelsOrANewRun) {
+    startLevel(2);
+    press("Interfata.pauseBtn");
+    forgetStore();
+    press("Pauza.menub");
+    EXPECT_TRUE(stored());
+    EXPECT_FALSE(Main::pauzaOn);
+    EXPECT_EQ(top(), "SelectLevel");
+    EXPECT_TRUE(main().isMusicMenu);
+    EXPECT_TRUE(playing("Menu"));
+    EXPECT_FALSE(main().hasListener(engine::EventType::ENTER_FRAME, "Update"));
+
+    startLevel(2);
+    press("Interfata.pauseBtn");
+    forgetStore();
+    press("Pauza.resetb");
+    EXPECT_TRUE(stored());
+    EXPECT_FALSE(Main::pauzaOn);
+    EXPECT_EQ(top(), "ScreenControl");
+    EXPECT_TRUE(main().hasListener(engine::EventType::ENTER_FRAME, "Update"));
+    EXPECT_EQ(Main::currentLevel, 2);
+}
+
+TEST_F(Pause, ResetRefusedByTheGateLeavesNoPause) {
+    startLevel(1);
+    press("Interfata.pauseBtn");
+    Main::currentLevel = 6;
+    Main::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = false;
+    press("Pauza.resetb");
+    EXPECT_EQ(top(), "NoInternetScreen");
+    EXPECT_FALSE(Main::pauzaOn);
+}
+
+}  // namespace
