@@ -1,0 +1,137 @@
+// What the game asks of the ad library, and when: set-up, the banner, the interstitials at a
+// run's end and after five wrecks, and the library's events.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "code/Main.h"
+#include "engine/ads/AdNetwork.h"
+#include "promo/BigAdContainerHolder_133.h"
+#include "support/GameHarness.h"
+
+namespace {
+
+// An ad library that records every call; the test decides whether an interstitial is ready.
+class RecordingAds : public engine::AdNetwork {
+public:
+    bool supported = true;
+    bool ready = false;
+    std::vector<std::string> calls;
+
+    bool isSupported() const override { return supported; }
+    void setKeys(const std::string& banner, const std::string& interstitial) override {
+        calls.push_back("keys " + banner + " " + interstitial);
+    }
+    void showBanner(engine::BannerSize, engine::BannerPosition) override {
+        calls.push_back("banner");
+    }
+    void hideBanner() override { calls.push_back("hide"); }
+    void loadInterstitial() override { calls.push_back("fetch"); }
+    bool isInterstitialReady() const override { return ready; }
+    void showInterstitial() override {
+        calls.push_back("show");
+        ready = false;
+    }
+    void dispose() override { calls.push_back("dispose"); }
+    void send(const std::string& event) {
+        engine::Event e(event);
+        dispatchEvent(e);
+    }
+    size_t count(const std::string& call) const {
+        return size_t(std::count(calls.begin(), calls.end(), call));
+    }
+};
+
+class AdsFlow : public ::testing::Test {
+protected:
+    void start(bool supported = true) {
+        ads_.supported = supported;
+        game_.main().adNetwork = &ads_;
+        game_.toTitle();
+        Main::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
+    }
+    Main& main() { return game_.main(); }
+    void run(const std::function<void()>& work) { game_.app().run(work); }
+    // A run that reaches the finish and ends after its end delay.
+    void winARun() {
+        run([&] { main().playGame(1); });
+        game_.frames(2);
+        Main::levelPass = true;
+        game_.frames(31);
+    }
+    RecordingAds ads_;
+    GameHarness game_;
+};
+
+TEST_F(AdsFlow, AnUnsupportedDeviceIsAskedNothing) {
+    start(false);
+    winARun();
+    run([&] { main().showSelect(); });
+    EXPECT_TRUE(ads_.calls.empty());
+    EXPECT_FALSE(main().adsExiste);
+    EXPECT_FALSE(ads_.hasEventListener(engine::AdEvent::INTERSTITIAL_RECEIVED));
+}
+
+TEST_F(AdsFlow, SetUpGivesTheDevicesIdsListensAndFetchesThenOneBanner) {
+    start();
+    ASSERT_GE(ads_.calls.size(), 3u);
+    EXPECT_EQ(ads_.calls[0],
+              "keys app-pub-0000000000000000/1000000001 app-pub-0000000000000000/1000000002");
+    EXPECT_EQ(ads_.calls[1], "fetch");
+    EXPECT_EQ(ads_.calls[2], "banner");
+    for (const auto& e :
+         {engine::AdEvent::INTERSTITIAL_RECEIVED, engine::AdEvent::INTERSTITIAL_PRESENTED,
+          engine::AdEvent::INTERSTITIAL_DISMISSED, engine::AdEvent::LEAVE_APPLICATION})
+        EXPECT_TRUE(ads_.hasEventListener(e)) << e;
+    run([&] { main().showSelect(); });
+    run([&] { main().playGame(1); });
+    run([&] { main().doPause(); });
+    EXPECT_EQ(ads_.count("banner"), 1u) << "asked for once, with the first title";
+}
+
+TEST_F(AdsFlow, ARunsEndAsksTwiceAndAFetchedOneShowsOnArrival) {
+    start();
+    ads_.calls.clear();
+    ads_.ready = true;
+    winARun();
+    // showResults shows the ready one; the loop's request then finds none and marks one.
+    EXPECT_EQ(ads_.calls, (std::vector<std::string>{"show", "fetch"}));
+    EXPECT_TRUE(main().showInterstitialAfterLoad);
+    ads_.ready = true;
+    ads_.send(engine::AdEvent::INTERSTITIAL_RECEIVED);
+    EXPECT_EQ(ads_.calls.back(), "show");
+    EXPECT_FALSE(main().showInterstitialAfterLoad);
+
+    ads_.calls.clear();
+    ads_.ready = false;
+    winARun();
+    EXPECT_EQ(ads_.calls, (std::vector<std::string>{"fetch", "fetch"}));
+}
+
+TEST_F(AdsFlow, TheFifthWreckRestartAsksForOneWithoutMarkingIt) {
+    start();
+    run([&] { main().playGame(1); });
+    game_.frames(2);
+    for (int i = 0; i < 5; ++i) {
+        ads_.calls.clear();
+        Main::fall = true;
+        game_.frames(31);
+    }
+    EXPECT_EQ(Main::dieTime, 0) << "counted up to five and started again";
+    EXPECT_EQ(ads_.calls, std::vector<std::string>{"fetch"});
+    EXPECT_FALSE(main().showInterstitialAfterLoad);
+}
+
+TEST_F(AdsFlow, ClosingAnInterstitialBringsTheBannerBackAndLeavingDisposes) {
+    start();
+    run([&] { main().playGame(1); });
+    ads_.calls.clear();
+    ads_.send(engine::AdEvent::INTERSTITIAL_PRESENTED);
+    ads_.send(engine::AdEvent::INTERSTITIAL_DISMISSED);
+    EXPECT_EQ(ads_.calls, (std::vector<std::string>{"hide", "banner", "fetch"}));
+    EXPECT_TRUE(main().hasListener(engine::EventType::ENTER_FRAME, "Update")) << "the run goes on";
+    ads_.send(engine::AdEvent::LEAVE_APPLICATION);
+    EXPECT_EQ(ads_.calls.back(), "dispose");
+}
+
+}  // namespace

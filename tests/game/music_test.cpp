@@ -1,0 +1,166 @@
+// The music's two tracks with their remembered positions, the sound switch and the engine
+// loops, heard through the recording backend on the virtual clock.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "code/Main.h"
+#include "engine/input/InputSystem.h"
+#include "engine/sound/SoundChannel.h"
+#include "engine/sound/SoundSystem.h"
+#include "promo/BigAdContainerHolder_133.h"
+#include "support/GameHarness.h"
+
+namespace {
+
+constexpr double kFrameMs = 1000.0 / 30;
+
+class Music : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game_.toTitle();
+        Main::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
+    }
+    Main& main() { return game_.main(); }
+    void run(const std::function<void()>& work) { game_.app().run(work); }
+    std::vector<std::string> playing() {
+        std::vector<std::string> names;
+        for (auto& c : game_.app().sound().playing()) names.push_back(c.symbol);
+        return names;
+    }
+    bool plays(const char* symbol) {
+        for (auto& s : playing())
+            if (s == symbol) return true;
+        return false;
+    }
+    double musicAt() { return main().musicCh ? main().musicCh->position() : -1; }
+    void seconds(double s) { game_.frames(int64_t(s * 30)); }
+
+    GameHarness game_;
+};
+
+TEST_F(Music, EachTrackResumesWhereItStoppedNeverWhereTheOtherDid) {
+    ASSERT_TRUE(plays("Menu"));
+    seconds(3);
+    const double menuAt = musicAt();
+    EXPECT_NEAR(menuAt, 3000, 2 * kFrameMs) << "the position is the time the channel played";
+    run([&] { main().playGame(1); });
+    ASSERT_TRUE(plays("Music"));
+    EXPECT_NEAR(musicAt(), 0, kFrameMs) << "the game track starts from its own position";
+    seconds(5);
+    const double gameAt = musicAt();
+    run([&] {
+        main().result = "lost";
+        main().showResults();
+    });
+    EXPECT_TRUE(plays("Menu"));
+    EXPECT_NEAR(musicAt(), menuAt, kFrameMs);
+    EXPECT_NEAR(main().pauseMusicPosition, gameAt, kFrameMs);
+    run([&] { main().playGame(1); });
+    EXPECT_NEAR(musicAt(), gameAt, kFrameMs);
+}
+
+TEST_F(Music, AResumedPauseStartsWithinOneFrameOfWhereItStopped) {
+    run([&] { main().playGame(2); });
+    seconds(4);
+    const double at = musicAt();
+    ASSERT_TRUE(game_.click("root.Interfata.pauseBtn"));
+    EXPECT_NEAR(main().pauseMusicPosition, at, kFrameMs);
+    seconds(2);
+    ASSERT_TRUE(game_.click("root.Pauza.resume"));
+    EXPECT_NEAR(musicAt(), at, kFrameMs);
+}
+
+TEST_F(Music, ATrackThatEndsStartsAgainFromTheBeginning) {
+    const double length = main().menuSnd->length();
+    ASSERT_GT(length, 1000);
+    seconds(length / 1000 + 1);
+    EXPECT_TRUE(plays("Menu"));
+    EXPECT_LT(musicAt(), 2000);
+    EXPECT_TRUE(main().soundisplaying);
+}
+
+TEST_F(Music, TheSoundSwitchBothWays) {
+    run([&] { main().playGame(1); });
+    run([&] { game_.app().input().keyDown(engine::Keys::UP); });
+    game_.frames(3);
+    ASSERT_TRUE(plays("Acc"));
+    run([&] { main().pSound(); });
+    EXPECT_FALSE(Main::soundOn);
+    EXPECT_TRUE(playing().empty()) << "the click is cut with the rest";
+    game_.frames(5);
+    EXPECT_TRUE(playing().empty());
+    run([&] { main().pSound(); });
+    EXPECT_TRUE(Main::soundOn);
+    EXPECT_TRUE(plays("Music"));
+    EXPECT_TRUE(plays("Idle"));
+    EXPECT_TRUE(plays("Acc")) << "the accelerating loop was on when sound went off";
+    EXPECT_TRUE(plays("ButtonS"));
+}
+
+TEST_F(Music, SilentTrackSwitchesKeepBothPositions) {
+    seconds(2);
+    const double menuAt = musicAt();
+    run([&] { main().pSound(); });
+    run([&] { main().playGame(1); });  // the game track is current, in silence
+    seconds(3);
+    run([&] {
+        main().result = "lost";
+        main().showResults();
+    });
+    run([&] { main().pSound(); });
+    EXPECT_TRUE(plays("Menu"));
+    EXPECT_NEAR(musicAt(), menuAt, kFrameMs);
+    EXPECT_EQ(main().pauseMusicPosition, 0) << "the game track never played";
+}
+
+TEST_F(Music, TheOptionsSwitchTakesSwipesOnlyTowardsTheOtherState) {
+    run([&] { main().showOptions(); });
+    auto toggle = main().optionsScreen->child<engine::MovieClip>("instructionsSound");
+    struct Case {
+        int32_t offset;
+        bool soundBefore, soundAfter;
+        int32_t frame;
+    };
+    const Case cases[] = {{1, true, true, 1},
+                          {-1, true, false, 2},
+                          {-1, false, false, 2},
+                          {1, false, true, 1},
+                          {0, true, true, 1}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(Main::soundOn, c.soundBefore);
+        run([&] {
+            engine::GestureEvent swipe(engine::EventType::GESTURE_SWIPE, c.offset, 0);
+            main().onSwipeSound(swipe);
+        });
+        EXPECT_EQ(Main::soundOn, c.soundAfter) << c.offset;
+        EXPECT_EQ(toggle->currentFrame(), c.frame) << c.offset;
+    }
+}
+
+TEST_F(Music, TheHeavyTruckHasItsOwnEngine) {
+    main().selectableCar = 5;
+    for (double car : {0.0, 3.0}) {
+        Main::currentCar = car;
+        run([&] { main().playGame(1); });
+        run([&] { game_.app().input().keyDown(engine::Keys::UP); });
+        game_.frames(2);
+        EXPECT_EQ(plays("Tank"), car == 3) << car;
+        EXPECT_EQ(plays("Acc"), car != 3) << car;
+        run([&] { game_.app().input().keyUp(engine::Keys::UP); });
+        run([&] { main().resetLevel(); });
+    }
+}
+
+TEST_F(Music, LeavingThePauseRestartsBothLoopsAtFullEngineVolume) {
+    run([&] { main().playGame(1); });
+    run([&] { game_.app().input().keyDown(engine::Keys::UP); });
+    game_.frames(2);
+    ASSERT_TRUE(game_.click("root.Interfata.pauseBtn"));
+    EXPECT_TRUE(playing() == std::vector<std::string>{"ButtonS"});
+    ASSERT_TRUE(game_.click("root.Pauza.resume"));
+    EXPECT_DOUBLE_EQ(main().idleCh->volume(), 0.4);
+    EXPECT_DOUBLE_EQ(main().accCh->volume(), 0.4);
+}
+
+}  // namespace

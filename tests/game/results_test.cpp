@@ -1,0 +1,146 @@
+// The results of a run: the screens over the stopped level, the win's bookkeeping and the star
+// count-up on the virtual clock.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "code/Main.h"
+#include "engine/display/TextField.h"
+#include "engine/sound/SoundSystem.h"
+#include "promo/BigAdContainerHolder_133.h"
+#include "support/GameHarness.h"
+
+namespace {
+
+class Results : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game_.toTitle();
+        Main::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
+    }
+    Main& main() { return game_.main(); }
+    void run(const std::function<void()>& work) { game_.app().run(work); }
+    // A run of `level` ended as `result` with `msLeft` on the clock and `stars` collected.
+    void end(double level, const char* result, double msLeft = 40000, double stars = 0) {
+        run([&] {
+            main().playGame(level);
+            main().result = result;
+            main().gameTime = msLeft;
+            Main::stars = stars;
+            main().showResults();
+        });
+    }
+    std::string top() { return main().getChildAt(main().numChildren() - 1)->name; }
+    std::string text(const char* field) {
+        auto screen = std::dynamic_pointer_cast<engine::MovieClip>(
+            main().getChildAt(main().numChildren() - 1));
+        auto t = screen ? screen->child<engine::TextField>(field) : nullptr;
+        return t ? t->text() : "<none>";
+    }
+    int32_t starFrame(int n) {
+        auto screen = std::dynamic_pointer_cast<engine::MovieClip>(
+            main().getChildAt(main().numChildren() - 1));
+        auto s = screen->child<engine::MovieClip>("star" + std::to_string(n));
+        return s ? s->currentFrame() : -1;
+    }
+    bool stored() { return std::filesystem::exists(game_.storeDir() / "VellamuntProgress.json"); }
+    void forgetStore() { std::filesystem::remove(game_.storeDir() / "VellamuntProgress.json"); }
+
+    GameHarness game_;
+};
+
+TEST_F(Results, AWinUnlocksOnlyFromTheHighestLevel) {
+    struct Case {
+        double level, selectable, wantSelectable;
+    };
+    const Case cases[] = {{1, 1, 2}, {5, 9, 9}, {17, 17, 18}, {9, 9, 10}};
+    for (const Case& c : cases) {
+        main().selectableLevel = c.selectable;
+        main().done = true;
+        forgetStore();
+        end(c.level, "win");
+        EXPECT_EQ(top(), "Win") << c.level;
+        EXPECT_EQ(main().selectableLevel, c.wantSelectable) << c.level;
+        EXPECT_TRUE(stored()) << "a win saves";
+        EXPECT_EQ(main().results, "winScreen");
+    }
+}
+
+TEST_F(Results, TheFirstWinOfTheLastLevelCongratulatesOnce) {
+    main().selectableLevel = 18;
+    forgetStore();
+    end(18, "win");
+    EXPECT_EQ(top(), "Congratulations");
+    EXPECT_EQ(Main::currentLevel, 1);
+    EXPECT_TRUE(main().done);
+    EXPECT_EQ(main().selectableLevel, 18);
+    EXPECT_TRUE(stored());
+    end(18, "win");
+    EXPECT_EQ(top(), "Win") << "later wins of level 18";
+}
+
+TEST_F(Results, ATimeOutShowsTheLostScreenAndSavesNothing) {
+    forgetStore();
+    end(3, "lost", 0);
+    EXPECT_EQ(top(), "Lost");
+    EXPECT_EQ(main().results, "lostScreen");
+    EXPECT_FALSE(stored());
+    EXPECT_EQ(main().selectableLevel, 1);
+    EXPECT_EQ(Main::dieTime, 0);
+    EXPECT_TRUE(main().isMusicMenu);
+}
+
+TEST_F(Results, TheTimeUsedIsShownWithoutAPrefix) {
+    struct Case {
+        double msLeft;
+        const char* shown;
+    };
+    const Case cases[] = {{30010, "59.99s"}, {30000, "1.00m"}, {15000, "1.15m"}, {44770, "45.23s"}};
+    for (const Case& c : cases) {
+        main().done = true;
+        end(2, "win", c.msLeft);
+        EXPECT_EQ(text("time"), c.shown) << c.msLeft;
+    }
+}
+
+TEST_F(Results, StarsCountUpIntoARatingAndPopOnTheClock) {
+    struct Case {
+        double stars;
+        int32_t rating;
+    };
+    const Case cases[] = {{0, 0}, {9, 0}, {10, 1}, {14, 2}, {18, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stars);
+        main().done = true;
+        game_.app().sound().stopAll();
+        end(2, "win", 40000, c.stars);
+        const std::string before = text("stars");
+        // A tick of 29 ms comes at every 33 ms frame: one star a frame.
+        game_.frames(int64_t(c.stars) + 1);
+        if (c.stars == 0) {
+            EXPECT_EQ(text("stars"), before) << "no count-up runs";
+        } else {
+            EXPECT_EQ(text("stars"), std::to_string(int(c.stars)));
+        }
+        EXPECT_EQ(main().totalStars, c.rating);
+        EXPECT_EQ(starFrame(1) >= 2, c.rating >= 1);
+        EXPECT_EQ(starFrame(2) >= 2, false) << "the second star waits 400 ms";
+        game_.frames(13);  // 433 ms
+        EXPECT_EQ(starFrame(2) >= 2, c.rating >= 2);
+        EXPECT_EQ(starFrame(3) >= 2, false);
+        game_.frames(12);  // 833 ms
+        EXPECT_EQ(starFrame(3) >= 2, c.rating >= 3);
+    }
+}
+
+TEST_F(Results, TheRunIsTakenApartButStaysDrawn) {
+    end(4, "win");
+    EXPECT_FALSE(main().hasListener(engine::EventType::ENTER_FRAME, "Update"));
+    EXPECT_EQ(main()._world->GetBodyCount(), 0);
+    std::vector<std::string> names;
+    for (auto& c : main().children()) names.push_back(c->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Background", "BackgroundF", "levelContainer",
+                                               "Interfata", "ScreenControl", "Win"}));
+}
+
+}  // namespace
