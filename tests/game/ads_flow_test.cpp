@@ -135,3 +135,54 @@ TEST_F(AdsFlow, ClosingAnInterstitialBringsTheBannerBackAndLeavingDisposes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every clickable object on the root's screens, by its bounds on the stage.
+void collectButtons(const engine::DisplayObject& obj,
+                    std::vector<const engine::DisplayObject*>& out) {
+    if (!obj.visible) return;
+    if (obj.buttonMode) out.push_back(&obj);
+    if (auto* c = dynamic_cast<const engine::Container*>(&obj))
+        for (auto& child : c->children()) collectButtons(*child, out);
+}
+
+bool overlaps(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+TEST(DemoBanner, CoversNoButtonOrPedalOnAnyScreenShape) {
+    const std::pair<int32_t, int32_t> screens[] = {{1024, 768}, {1280, 720}, {1600, 720}};
+    for (auto [w, h] : screens) {
+        GameHarness::Config c;
+        c.screenWidth = w;
+        c.screenHeight = h;
+        c.settings = {"ads=demo"};
+        GameHarness game(c);
+        game.toTitle();
+        Main::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
+        const std::function<void()> screensToCheck[] = {
+            [] {},
+            [&] { game.main().playGame(1); },
+        };
+        for (auto& open : screensToCheck) {
+            game.app().run(open);
+            game.frames(2);
+            auto banner = game.app().stage().getChildByName("demoAdBanner");
+            ASSERT_TRUE(banner) << w << "x" << h;
+            const engine::Rect b = banner->getBounds(nullptr);
+            std::vector<const engine::DisplayObject*> buttons;
+            collectButtons(game.main(), buttons);
+            for (auto* pedal : {"accPedal", "backPedal", "upPedal", "downPedal"})
+                if (auto* p = game.find(std::string("root.ScreenControl.") + pedal))
+                    buttons.push_back(p);
+            ASSERT_FALSE(buttons.empty());
+            for (auto* button : buttons)
+                EXPECT_FALSE(overlaps(b, button->getBounds(nullptr)))
+                    << button->name << " lies under the banner at " << w << "x" << h;
+        }
+    }
+}
+
+}  // namespace
