@@ -233,3 +233,44 @@ TEST_F(LevelRun, TearingDownKeepsOrClearsTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LevelNumbers, NoNumberOutsideTheTablesBuildsAnything) {
+    GameHarness game;
+    game.frames(50);  // before the title: the tables are not set up yet
+    game.app().run([&] { game.main().playGame(1); });
+    EXPECT_FALSE(game.main()._world) << "played before the title";
+    game.toTitle();
+    Main::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
+    const double refused[] = {0, -1, 0.5, 19, 49, 1e9, -1e9, std::nan(""), INFINITY};
+    for (double level : refused) {
+        testing::internal::CaptureStderr();
+        game.app().run([&] { game.main().playGame(level); });
+        game.app().run([&] { game.main().initiateGame(level); });
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(game.main()._world) << level;
+        EXPECT_NE(err.find("no level"), std::string::npos) << level;
+        EXPECT_EQ(game.main().getChildAt(0)->name, "TitleScreen") << "the screen stays";
+    }
+    game.app().run([&] { game.main().playGame(18); });
+    EXPECT_TRUE(game.main()._world);
+}
+
+TEST(LevelNumbers, TheCountdownRunsOnAcrossTheClocksThirtyTwoBitWrap) {
+    GameHarness game;
+    game.toTitle();
+    game.app().run([&] { game.main().playGame(1); });
+    game.frames(2);
+    // Two readings either side of 2^31 ms, 100 ms apart.
+    engine::Clock::setVirtualTime((int64_t(1) << 31) - 50);
+    game.main().resumeTimer();
+    game.main().pauseTimer();
+    game.main().resumeTimer();
+    const double before = game.main().gameTime;
+    engine::Clock::setVirtualTime((int64_t(1) << 31) + 50);
+    game.main().updateTimer();
+    EXPECT_DOUBLE_EQ(before - game.main().gameTime, 100);
+}
+
+}  // namespace
