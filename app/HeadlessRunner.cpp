@@ -31,7 +31,10 @@ bool toNumber(const std::string& s, double& out) {
 }
 }  // namespace
 
-HeadlessRunner::HeadlessRunner(engine::App& app, Main& main) : app_(app), main_(main) {}
+HeadlessRunner::HeadlessRunner(engine::App& app, Main& main) : app_(app), main_(main) {
+    // A run is a function of its script, its store and its servers' answers: no dice.
+    Main::seedRandom(kRandomSeed);
+}
 
 int HeadlessRunner::run(const Script& script, int64_t frames, const std::string& dumpFile,
                         const std::string& screenshotFile) {

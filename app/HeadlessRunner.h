@@ -14,6 +14,8 @@ class Main;
 // carrying out a script of timed input. Tests, benchmarks and level checks drive the game here.
 class HeadlessRunner {
 public:
+    static constexpr uint32_t kRandomSeed = 1;
+
     HeadlessRunner(engine::App& app, Main& main);
 
     // Returns the process exit code: 0, or 1 when a script line could not be carried out.

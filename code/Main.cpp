@@ -285,6 +285,11 @@ void Main::Save() {
 
 // ---------------------------------------------------------------- helpers
 
+void Main::seedRandom(uint32_t seed) {
+    randomSource().seed(seed);
+    BigAdContainerHolder_133::randomEngine.seed(seed);
+}
+
 double Main::randomNumber(double min, double max) {
     std::uniform_real_distribution<double> r(0.0, 1.0);
     return std::floor(r(randomSource()) * (1 + max - min)) + min;

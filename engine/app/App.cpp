@@ -42,7 +42,9 @@ App::App(const Options& options, Settings settings)
     library_ = std::make_unique<Library>();
     library_->loadFolder(options_.assetDir + "/library");
     Library::setInstance(library_.get());
-    http_ = std::make_unique<Http>();
+    // Headless, network time is virtual like the clock: a frame waits for the transfers under
+    // way, so a run's outcome never depends on the machine's speed.
+    http_ = std::make_unique<Http>(options_.headless ? Http::Timing::Wait : Http::Timing::Poll);
     urls_ = std::make_unique<UrlOpener>(options_.headless ? UrlOpener::Mode::Record
                                                           : UrlOpener::Mode::Launch);
     sound_ = std::make_unique<SoundSystem>(soundBackend(options_.headless), options_.soundDir);

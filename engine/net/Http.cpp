@@ -2,11 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <iostream>
 #include <mutex>
 #include <optional>
 
-#include "engine/net/ImageDecoder.h"
 #include "engine/net/Url.h"
 
 namespace engine {
@@ -14,6 +14,8 @@ namespace {
 
 constexpr long kMaxRedirects = 5;
 constexpr const char* kProtocols = "http,https";
+// How long one wait for network activity lasts before the transfers are looked at again.
+constexpr int kWaitSliceMs = 100;
 
 void initCurlOnce() {
     static std::once_flag once;
@@ -35,12 +37,18 @@ struct Http::Multi {
 };
 
 struct Http::Request {
+    enum class Stage { Transfer, Decode, Ended };
+
     uint64_t id = 0;
     std::string url;
-    BodyHandler onBody;
+    TextHandler onText;
+    ImageHandler onImage;  // set for a picture
     ErrorHandler onIoError;
+    int64_t maxPixels = 0;
+    Stage stage = Stage::Transfer;
     CURL* easy = nullptr;
     std::string body;
+    BitmapDataPtr pixels;
     bool tooLarge = false;
     char curlError[CURL_ERROR_SIZE] = {};
     std::optional<std::string> error;  // set once the request has failed
@@ -79,7 +87,7 @@ struct Http::Request {
     }
 };
 
-Http::Http() {
+Http::Http(Timing timing) : timing_(timing) {
     initCurlOnce();
     multi_ = std::make_unique<Multi>();
 }
@@ -87,43 +95,40 @@ Http::Http() {
 Http::~Http() { cancelAll(); }
 
 uint64_t Http::getText(const std::string& url, TextHandler onComplete, ErrorHandler onIoError) {
-    return start(
-        url,
-        [onComplete = std::move(onComplete)](std::string&& body) {
-            if (onComplete) onComplete(body);
-        },
-        std::move(onIoError));
+    auto request = std::make_unique<Request>();
+    request->url = url;
+    request->onText = std::move(onComplete);
+    request->onIoError = std::move(onIoError);
+    return start(std::move(request));
 }
 
-uint64_t Http::getImage(const std::string& url, ImageHandler onComplete, ErrorHandler onIoError) {
-    return start(
-        url,
-        [url, onComplete = std::move(onComplete)](std::string&& body) {
-            std::string why;
-            BitmapDataPtr pixels = ImageDecoder::decode(body, &why);
-            if (!pixels) std::cerr << "http: " << url << ": " << why << ", no picture\n";
-            if (onComplete) onComplete(std::move(pixels));
-        },
-        std::move(onIoError));
+uint64_t Http::getImage(const std::string& url, ImageHandler onComplete, ErrorHandler onIoError,
+                        int64_t maxPixels) {
+    auto request = std::make_unique<Request>();
+    request->url = url;
+    // Never empty: it tells a picture request from a text one.
+    request->onImage = onComplete ? std::move(onComplete) : [](BitmapDataPtr) {};
+    request->onIoError = std::move(onIoError);
+    request->maxPixels = maxPixels;
+    return start(std::move(request));
 }
 
-uint64_t Http::start(const std::string& url, BodyHandler onBody, ErrorHandler onIoError) {
+uint64_t Http::start(std::unique_ptr<Request> owned) {
     const uint64_t id = nextId_++;
-    requested_.push_back(url);
-    auto owned = std::make_unique<Request>();
     Request& request = *owned;
     request.id = id;
-    request.url = url;
-    request.onBody = std::move(onBody);
-    request.onIoError = std::move(onIoError);
+    requested_.push_back(request.url);
+    if (requested_.size() > kRequestedKept) requested_.pop_front();
     requests_.emplace(id, std::move(owned));
 
     // A refused request fails like any other: through its error callback at the next poll.
-    if (!isFetchable(url)) {
+    if (!isFetchable(request.url)) {
         request.fail("only http and https addresses are fetched");
         std::cerr << "http: " << *request.error << "\n";
+        request.stage = Request::Stage::Ended;
         finished_.push_back(id);
     } else if (!attach(request)) {
+        request.stage = Request::Stage::Ended;
         finished_.push_back(id);
     }
     return id;
@@ -152,21 +157,25 @@ bool Http::attach(Request& request) {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Vellamunt");
     if (curl_multi_add_handle(multi_->handle, easy) != CURLM_OK) {
-        detach(request);
+        curl_easy_cleanup(easy);
+        request.easy = nullptr;
         request.fail("cannot start a transfer");
         return false;
     }
+    ++transfers_;
     return true;
 }
 
 void Http::detach(Request& request) {
     if (request.easy == nullptr) return;
+    // A transfer cut off half-way cannot be reused: libcurl closes its connection here.
     curl_multi_remove_handle(multi_->handle, request.easy);
     curl_easy_cleanup(request.easy);
     request.easy = nullptr;
+    --transfers_;
 }
 
-void Http::collectFinished() {
+void Http::advanceTransfers() {
     int running = 0;
     curl_multi_perform(multi_->handle, &running);
     int left = 0;
@@ -177,15 +186,56 @@ void Http::collectFinished() {
         Request& request = *reinterpret_cast<Request*>(owner);
         request.settle(message->data.result);
         detach(request);
+        transferEnded(request);
+    }
+}
+
+void Http::transferEnded(Request& request) {
+    if (request.onImage && !request.error) {
+        request.stage = Request::Stage::Decode;
+        ++decoding_;
+        decoder_.push(request.id, std::move(request.body), request.maxPixels);
+        return;
+    }
+    request.stage = Request::Stage::Ended;
+    finished_.push_back(request.id);
+}
+
+void Http::decoded(std::vector<DecodeWorker::Result> results) {
+    for (auto& result : results) {
+        const auto it = requests_.find(result.id);
+        if (it == requests_.end()) continue;  // cancelled while it was being decoded
+        Request& request = *it->second;
+        if (!result.pixels) {
+            std::cerr << "http: " << request.url << ": " << result.why << ", no picture\n";
+        }
+        request.pixels = std::move(result.pixels);
+        request.stage = Request::Stage::Ended;
+        --decoding_;
         finished_.push_back(request.id);
     }
 }
 
+void Http::waitForTransfers() {
+    advanceTransfers();
+    while (transfers_ > 0) {
+        curl_multi_poll(multi_->handle, nullptr, 0, kWaitSliceMs, nullptr);
+        advanceTransfers();
+    }
+    decoded(decoding_ > 0 ? decoder_.takeAll() : decoder_.take());
+}
+
 void Http::poll() {
-    collectFinished();
+    if (timing_ == Timing::Wait) {
+        waitForTransfers();
+    } else {
+        advanceTransfers();
+        decoded(decoder_.take());
+    }
     // Callbacks may start or cancel requests: work on the ones that had ended before them.
     std::vector<uint64_t> ended;
     ended.swap(finished_);
+    std::sort(ended.begin(), ended.end());
     for (const uint64_t id : ended) deliver(id);
 }
 
@@ -196,21 +246,27 @@ void Http::deliver(uint64_t id) {
     requests_.erase(it);
     if (request->error) {
         if (request->onIoError) request->onIoError(*request->error);
-    } else if (request->onBody) {
-        request->onBody(std::move(request->body));
+    } else if (request->onImage) {
+        request->onImage(std::move(request->pixels));
+    } else if (request->onText) {
+        request->onText(request->body);
     }
 }
 
 void Http::cancel(uint64_t id) {
     const auto it = requests_.find(id);
     if (it == requests_.end()) return;
-    detach(*it->second);
+    Request& request = *it->second;
+    detach(request);
+    if (request.stage == Request::Stage::Decode) {
+        decoder_.drop(id);
+        --decoding_;
+    }
     requests_.erase(it);
 }
 
 void Http::cancelAll() {
-    for (auto& [id, request] : requests_) detach(*request);
-    requests_.clear();
+    while (!requests_.empty()) cancel(requests_.begin()->first);
     finished_.clear();
 }
 

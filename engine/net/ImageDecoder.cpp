@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <mutex>
@@ -113,7 +114,7 @@ BitmapDataPtr refuse(std::string* why, std::string reason) {
 
 }  // namespace
 
-BitmapDataPtr ImageDecoder::decode(const std::string& bytes, std::string* why) {
+BitmapDataPtr ImageDecoder::decode(const std::string& bytes, std::string* why, int64_t maxPixels) {
     const Format format = sniff(bytes);
     if (format == Format::None) return refuse(why, "not a PNG or JPEG picture");
     if (bytes.size() > size_t(INT_MAX)) return refuse(why, "the picture file is too large");
@@ -122,7 +123,7 @@ BitmapDataPtr ImageDecoder::decode(const std::string& bytes, std::string* why) {
         return refuse(why, "the picture's header is damaged");
     }
     if (size->width > kMaxSide || size->height > kMaxSide ||
-        size->width * size->height > kMaxPixels) {
+        size->width * size->height > std::min(maxPixels, kMaxPixels)) {
         return refuse(why, "the picture claims " + std::to_string(size->width) + " x " +
                                std::to_string(size->height) + " pixels, more than we decode");
     }

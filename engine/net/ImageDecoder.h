@@ -13,8 +13,10 @@ public:
     static constexpr int32_t kMaxSide = 8192;
     static constexpr int64_t kMaxPixels = int64_t(4096) * 4096;
 
-    // Null when the bytes are no picture we decode; then `why` (if given) says what is wrong.
-    static BitmapDataPtr decode(const std::string& bytes, std::string* why = nullptr);
+    // Null when the bytes are no picture we decode, or one of more than `maxPixels` pixels
+    // (at most kMaxPixels); then `why` (if given) says what is wrong.
+    static BitmapDataPtr decode(const std::string& bytes, std::string* why = nullptr,
+                                int64_t maxPixels = kMaxPixels);
 };
 
 }  // namespace engine

@@ -1,9 +1,13 @@
 // The headless runner: scripts, their errors, the dump and the screenshot.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
 
 #include "app/HeadlessRunner.h"
 #include "app/Script.h"
@@ -43,21 +47,56 @@ TEST(Script, ReadsCommentsAndOrdersLinesByFrame) {
     EXPECT_EQ(s.lastFrame(), 20);
 }
 
+std::string readText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int runScript(GameHarness& game, const std::string& text, const std::filesystem::path& dump,
+              int64_t frames = -1) {
+    Script s;
+    std::string error;
+    EXPECT_TRUE(s.parse(text, error)) << error;
+    HeadlessRunner runner(game.app(), game.main());
+    return runner.run(s, frames, dump.string(), "");
+}
+
 class Runner : public ::testing::Test {
 protected:
     int run(const std::string& text, int64_t frames = -1) {
-        Script s;
-        std::string error;
-        EXPECT_TRUE(s.parse(text, error)) << error;
-        HeadlessRunner runner(game_.app(), game_.main());
-        return runner.run(s, frames, dump_.string(), "");
+        return runScript(game_, text, dump_, frames);
     }
-    nlohmann::json dump() {
-        std::ifstream in(dump_);
-        return nlohmann::json::parse(in);
-    }
+    nlohmann::json dump() { return nlohmann::json::parse(readText(dump_)); }
     GameHarness game_;
     std::filesystem::path dump_ = game_.storeDir() / "dump.json";
+};
+
+// The promotion feed's server, answering only after 300 ms: some thousands of headless frames.
+class SlowFeedServer {
+public:
+    SlowFeedServer() {
+        server_.Get("/reclm/mobilegames.xml", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            res.set_content("<feed/>", "text/xml");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (port_ > 0 && !server_.is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ~SlowFeedServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string setting() const { return "feedServer=http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
 };
 
 TEST_F(Runner, AClickOnNothingStopsTheRunWithAnError) {
@@ -98,6 +137,33 @@ TEST_F(Runner, FocusLossAndNetworkChangeReachTheGame) {
     ASSERT_EQ(run("130 network change\n131 quit\n"), 0);
     auto d = dump();
     EXPECT_EQ(d["requests"].size(), 2u);
+}
+
+// Network time is virtual: the feed, asked for during frame 119, is in at frame 120 however
+// slowly its server answers, so level 7 passes the no-internet gate from frame 121 on, and
+// every run of the script writes the same dumps.
+TEST(HeadlessNetwork, TheSameScriptGivesTheSameDumpsWhateverTheServersPace) {
+    ::setenv("no_proxy", "127.0.0.1", 1);
+    SlowFeedServer server;
+    std::vector<std::string> runs;
+    for (int run = 0; run < 2; ++run) {
+        GameHarness::Config config;
+        config.settings = {server.setting()};
+        GameHarness game(config);
+        const auto before = game.storeDir() / "before.json";
+        const auto after = game.storeDir() / "after.json";
+        ASSERT_EQ(
+            runScript(game, "120 dump " + before.string() + "\n121 play 7\n130 quit\n", after), 0);
+        const auto first = nlohmann::json::parse(readText(before));
+        EXPECT_EQ(first["state"]["isOnline"], false) << "the feed is still under way";
+        ASSERT_EQ(first["requests"].size(), 1u);
+        const auto last = nlohmann::json::parse(readText(after));
+        EXPECT_EQ(last["state"]["isOnline"], true);
+        EXPECT_EQ(last["hud"]["level"], "Level: 7");
+        EXPECT_EQ(last["main_children"][2], "levelContainer") << last["main_children"];
+        runs.push_back(readText(before) + readText(after));
+    }
+    EXPECT_EQ(runs[0], runs[1]);
 }
 
 }  // namespace

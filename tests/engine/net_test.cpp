@@ -11,10 +11,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -23,6 +25,7 @@
 #include "engine/net/ImageDecoder.h"
 #include "engine/net/UrlOpener.h"
 #include "support/ClosedPort.h"
+#include "support/SilentServer.h"
 
 namespace {
 
@@ -137,6 +140,14 @@ protected:
                 return sink.write(block.data(), block.size());
             });
         });
+        // Slower than any headless frame: only a poll that waits sees these end at once.
+        server_.Get(R"(/slow/(\w+))", [](const httplib::Request& req, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            const std::string what = req.matches[1];
+            if (what == "picture") res.set_content(picture_, "image/png");
+            if (what == "feed") res.set_content("<feed/>", "text/xml");
+            if (what == "missing") res.status = 404;
+        });
         server_.Get(R"(/gate/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
             const std::string name = req.matches[1];
             std::unique_lock lock(mutex_);
@@ -220,7 +231,7 @@ TEST_F(HttpTest, AnswersCompleteWithTheirBodyOnlyFromPoll) {
         EXPECT_EQ(outcome.errors, 0) << outcome.error;
         EXPECT_EQ(outcome.body, body);
         EXPECT_EQ(http.inFlight(), 0u);
-        EXPECT_EQ(http.requested(), std::vector<std::string>{url(path)});
+        EXPECT_EQ(http.requested(), std::deque<std::string>{url(path)});
     }
 }
 
@@ -271,7 +282,7 @@ TEST_F(HttpTest, AddressesThatAreNotHttpFailAtTheNextPoll) {
         EXPECT_EQ(text.errors, 1);
         EXPECT_EQ(image.errors, 1);
         EXPECT_EQ(text.completions + image.completions, 0);
-        EXPECT_EQ(http.requested(), (std::vector<std::string>{address, address}));
+        EXPECT_EQ(http.requested(), (std::deque<std::string>{address, address}));
     }
 }
 
@@ -316,7 +327,7 @@ TEST_F(HttpTest, EachRequestReachesItsOwnCallbacksInWhateverOrderTheyEnd) {
             http.getText(url(prefix + name), outcome.onText(), outcome.onError());
         }
         EXPECT_EQ(http.requested(),
-                  (std::vector<std::string>{url(prefix + "a"), url(prefix + "b")}));
+                  (std::deque<std::string>{url(prefix + "a"), url(prefix + "b")}));
         for (const std::string& name : order) {
             openGate(order[0] + order[1] + name);
             ASSERT_TRUE(pollUntil(http, [&] { return outcomes[name].ended(); }));
@@ -376,6 +387,125 @@ TEST_F(HttpTest, CancelledRequestsNeverCallBack) {
     openGate("late");
     EXPECT_FALSE(waiting.ended());
     EXPECT_FALSE(refused.ended());
+}
+
+// Virtual network time: however slow the server, a request ends at the first poll after its
+// start, and one started by a callback of that poll waits for the next.
+TEST_F(HttpTest, AWaitingPollEndsEveryRequestStartedBeforeIt) {
+    Http http(Http::Timing::Wait);
+    Outcome feed;
+    Outcome picture;
+    Outcome missing;
+    Outcome refused;
+    Outcome later;
+    http.getText(
+        url("/slow/feed"),
+        [&](const std::string& body) {
+            feed.onText()(body);
+            http.getText(url("/slow/feed"), later.onText(), later.onError());
+        },
+        feed.onError());
+    http.getImage(url("/slow/picture"), picture.onImage(), picture.onError());
+    http.getText(url("/slow/missing"), missing.onText(), missing.onError());
+    const std::string closed = "http://127.0.0.1:" + std::to_string(closedPort()) + "/";
+    http.getText(closed, refused.onText(), refused.onError());
+
+    http.poll();
+    EXPECT_EQ(feed.body, "<feed/>");
+    ASSERT_NE(picture.pixels, nullptr) << picture.error;
+    EXPECT_EQ(picture.pixels->pixels, kPremultiplied) << "decoded before the poll returned";
+    EXPECT_THAT(missing.error, HasSubstr("404"));
+    EXPECT_EQ(refused.errors, 1);
+    EXPECT_FALSE(later.ended());
+    EXPECT_EQ(http.inFlight(), 1u);
+    http.poll();
+    EXPECT_EQ(later.completions, 1);
+    EXPECT_EQ(http.inFlight(), 0u);
+}
+
+TEST_F(HttpTest, APictureOverItsPixelCapCompletesWithoutPixels) {
+    const std::vector<std::pair<int64_t, bool>> cases = {{6, true}, {5, false}, {0, false}};
+    for (const auto& [cap, decoded] : cases) {
+        SCOPED_TRACE(cap);
+        Http http(Http::Timing::Wait);
+        Outcome outcome;
+        ::testing::internal::CaptureStderr();
+        http.getImage(url("/picture.png"), outcome.onImage(), outcome.onError(), cap);
+        http.poll();
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(outcome.completions, 1);
+        EXPECT_EQ(outcome.pixels != nullptr, decoded);
+        if (!decoded) {
+            EXPECT_THAT(log, HasSubstr("3 x 2 pixels, more than"));
+        }
+    }
+}
+
+// A cancelled request lets go of its connection there and then, not when it would have timed
+// out: the panel drops a superseded fetch at every network change.
+TEST(HttpCancel, ClosesTheConnectionAtOnce) {
+    ::setenv("no_proxy", "127.0.0.1", 1);
+    const std::vector<std::pair<std::string, std::function<void(std::optional<Http>&, uint64_t)>>>
+        ends = {
+            {"cancel", [](std::optional<Http>& http, uint64_t id) { http->cancel(id); }},
+            {"cancelAll", [](std::optional<Http>& http, uint64_t) { http->cancelAll(); }},
+            {"destroyed", [](std::optional<Http>& http, uint64_t) { http.reset(); }},
+        };
+    for (const auto& [what, end] : ends) {
+        SCOPED_TRACE(what);
+        SilentServer server;
+        std::optional<Http> http(std::in_place);
+        Outcome outcome;
+        const uint64_t id = http->getText(server.url(), outcome.onText(), outcome.onError());
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (server.accepted() == 0 && std::chrono::steady_clock::now() < deadline) http->poll();
+        ASSERT_EQ(server.accepted(), 1);
+        end(http, id);
+        while (server.dropped() == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(server.dropped(), 1);
+        if (http) http->poll();
+        EXPECT_FALSE(outcome.ended());
+    }
+}
+
+size_t openFiles() {
+    return size_t(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+TEST(HttpCancel, ManyCancelledRequestsLeaveNoSocketOpen) {
+    ::setenv("no_proxy", "127.0.0.1", 1);
+    constexpr int kRequests = 300;
+    SilentServer server;
+    Http http;
+    const size_t before = openFiles();
+    std::vector<uint64_t> ids;
+    for (int i = 0; i < kRequests; ++i) ids.push_back(http.getText(server.url(), {}, {}));
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (server.accepted() < kRequests && std::chrono::steady_clock::now() < deadline) {
+        http.poll();
+    }
+    ASSERT_EQ(server.accepted(), kRequests);
+    EXPECT_GE(openFiles(), before + kRequests);
+    for (const uint64_t id : ids) http.cancel(id);
+    while (server.dropped() < kRequests && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(server.dropped(), kRequests);
+    EXPECT_LE(openFiles(), before + 2) << "libcurl may keep its own wake-up pair, no more";
+}
+
+TEST(HttpRecord, KeepsTheLastAddressesAskedFor) {
+    Http http;
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 300; ++i) http.getText("nowhere:" + std::to_string(i), {}, {});
+    http.poll();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(http.requestCount(), 300u);
+    ASSERT_EQ(http.requested().size(), Http::kRequestedKept);
+    EXPECT_EQ(http.requested().front(), "nowhere:" + std::to_string(300 - Http::kRequestedKept));
+    EXPECT_EQ(http.requested().back(), "nowhere:299");
 }
 
 TEST(ImageDecoder, RefusesWhatIsNoPictureOrTooLarge) {

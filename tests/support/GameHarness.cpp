@@ -4,6 +4,7 @@
 
 #include "code/GameClasses.h"
 #include "code/GameSettings.h"
+#include "engine/net/Http.h"
 #include "engine/time/Clock.h"
 
 namespace {
@@ -40,8 +41,10 @@ GameHarness::GameHarness(const Config& config) {
     o.fontPath = settings.get("font");
     o.fontBoldPath = settings.get("fontBold");
     app_ = std::make_unique<engine::App>(o, settings);
+    if (!config.waitForNetwork) app_->http().setTiming(engine::Http::Timing::Poll);
     GameClasses::registerAll(app_->library());
     main_ = std::make_shared<Main>();
+    Main::seedRandom(config.randomSeed);
     main_->name = "root";
     app_->run([&] { app_->stage().addChild(main_); });
 }

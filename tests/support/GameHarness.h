@@ -15,6 +15,10 @@ public:
         int32_t screenHeight = 720;
         std::vector<std::string> settings;  // KEY=VALUE overrides
         std::filesystem::path storeDir;     // empty: a new temporary folder
+        // Virtual network time, as in a headless run: each frame waits for the transfers under
+        // way. Off, transfers end whenever the server answers (tests that hold answers back).
+        bool waitForNetwork = true;
+        uint32_t randomSeed = 1;
     };
 
     GameHarness();
