@@ -1,11 +1,13 @@
 // The cost of the game's frames: the title (the baseline), a running level frame with and
-// without drawing at 1280 x 720, and a whole 90-second level run headless.
+// without drawing at 1280 x 720, a whole 90-second level run headless, and building and taking
+// apart a level's bodies from tables of growing size (the cost should grow linearly).
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "code/Main.h"
 #include "engine/app/App.h"
+#include "levels/LevelStore.h"
 #include "promo/BigAdContainerHolder_133.h"
 #include "support/GameHarness.h"
 
@@ -76,6 +78,46 @@ void BM_WholeLevelRun(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WholeLevelRun)->Arg(1)->Arg(9)->Arg(18)->Unit(benchmark::kMillisecond);
+
+// Level 1's records repeated, each copy shifted right by the level's length, up to n records.
+LevelTable longTable(size_t n) {
+    const LevelTable& level = *LevelStore::getLevel(1);
+    LevelTable table;
+    for (double shift = 0; table.size() < n; shift += 250) {
+        for (LevelRecord r : level) {
+            if (table.size() == n) break;
+            r.x += shift;
+            table.push_back(r);
+        }
+    }
+    return table;
+}
+
+void BM_BuildLevel(benchmark::State& state) {
+    GameHarness game;
+    auto table = std::make_shared<LevelTable>(longTable(size_t(state.range(0))));
+    const auto saved = LevelStore::level1;  // read after the tables are loaded
+    LevelStore::level1 = table;
+    Main::currentLevel = 1;
+    Main& main = game.main();
+    for (auto _ : state) {
+        main.levelContainer = std::make_shared<engine::MovieClip>();
+        auto world = std::make_unique<b2World>(b2Vec2(0, 9.8f));
+        main.constructLevel(*world);
+        world.reset();
+        main.runClips.clear();
+        main.levelContainer.reset();
+    }
+    LevelStore::level1 = saved;
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_BuildLevel)
+    ->Arg(625)
+    ->Arg(1250)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -20,6 +20,14 @@
 using engine::Services;
 
 namespace {
+// The keys Save writes; anything else found in the store is dropped at the next save.
+const std::vector<std::string>& savedKeys() {
+    static const std::vector<std::string> keys = {"currentLevel",  "selectableLevel", "currentCar",
+                                                  "selectableCar", "firstTimePlay",   "soundOn",
+                                                  "done"};
+    return keys;
+}
+
 std::shared_ptr<engine::Sound> librarySound(const std::string& name) {
     auto* sound = Services::get().sound;
     return sound ? sound->library().get(name) : nullptr;
@@ -34,7 +42,8 @@ std::mt19937& randomSource() {
 Main::Main() : engine::MovieClip(3) {
     resetStatics();
     auto& services = Services::get();
-    saveData = std::make_unique<engine::Store>(services.storeFolder, gameName + "Progress");
+    saveData =
+        std::make_unique<engine::Store>(services.storeFolder, gameName + "Progress", savedKeys());
     adNetwork = services.ads;
 
     addFrameScript(1, [this] { onFirstFrame(); });

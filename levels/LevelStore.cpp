@@ -1,13 +1,17 @@
 #include "levels/LevelStore.h"
 
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #ifndef VM_ASSET_DIR
 #define VM_ASSET_DIR "assets"
@@ -38,6 +42,15 @@ namespace {
 constexpr uint32_t kLevels = 18;
 constexpr double kTwo32 = 4294967296.0;
 
+// The biggest real table has some 150 records in 30 KB; far past these a file is no level, and
+// building it would make thousands of overlapping bodies.
+constexpr size_t kMaxRecords = 5000;
+constexpr std::streamsize kMaxBytes = 2 * 1024 * 1024;
+// Levels are some 250 m long; past these sizes the physics' single precision breaks down.
+constexpr double kMaxPosition = 100000;
+constexpr double kMaxHalfExtent = 10000;
+constexpr double kMaxRotation = 1000;
+
 using Json = nlohmann::json;
 
 // Reads the keys of one record, naming the file, the record and the key in every complaint.
@@ -56,10 +69,20 @@ public:
         if (!v.is_boolean()) fail(key, "must be true or false");
         return v.get<bool>();
     }
-    double number(const char* key) const {
+    // A number within -limit .. limit.
+    double number(const char* key, double limit = kMaxPosition) const {
         const Json& v = get(key);
         if (!v.is_number()) fail(key, "must be a number");
-        return v.get<double>();
+        const double n = v.get<double>();
+        if (!(std::abs(n) <= limit))
+            fail(key, "must lie within -" + show(limit) + " .. " + show(limit));
+        return n;
+    }
+    // A half extent: above 0 and at most the limit.
+    double extent(const char* key) const {
+        const double n = number(key, kMaxHalfExtent);
+        if (!(n > 0)) fail(key, "must be above 0");
+        return n;
     }
     int32_t whole(const char* key) const {
         const Json& v = get(key);
@@ -71,6 +94,8 @@ public:
         return static_cast<int32_t>(n);
     }
     bool has(const char* key) const { return record_.contains(key); }
+
+    static std::string show(double n) { return std::to_string(int64_t(n)); }
 
     [[noreturn]] void fail(const char* key, const std::string& what) const {
         throw std::runtime_error("level table " + path_ + ": record " + std::to_string(index_) +
@@ -97,9 +122,9 @@ LevelRecord readRecord(const RecordReader& r) {
     rec.bodyType = r.whole("bodyType");
     rec.x = r.number("x");
     rec.y = r.number("y");
-    rec.width = r.number("width");
-    rec.height = r.number("height");
-    rec.rotation = r.number("rotation");
+    rec.width = r.extent("width");
+    rec.height = r.extent("height");
+    rec.rotation = r.number("rotation", kMaxRotation);
     rec.d = r.whole("d");
     rec.f = r.whole("f");
     rec.rest = r.whole("rest");
@@ -129,21 +154,49 @@ std::string tablePath(const std::string& assetDir, uint32_t n) {
 
 }  // namespace
 
-LevelTable LevelStore::readTable(const std::string& path) {
+namespace {
+
+[[noreturn]] void refuse(const std::string& path, const std::string& why) {
+    throw std::runtime_error("level table " + path + ": " + why);
+}
+
+// The whole file, refused when it is no file or bigger than any table.
+std::string readLimited(const std::string& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::is_directory(status)) refuse(path, "is a folder, not a file");
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        refuse(path, "is not a regular file");
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("level table " + path + ": cannot be opened");
-    const Json doc = Json::parse(in, nullptr, false);
-    if (doc.is_discarded()) throw std::runtime_error("level table " + path + ": is not valid JSON");
-    if (!doc.is_array()) {
-        throw std::runtime_error("level table " + path + ": must be an array of records");
+    if (!in) refuse(path, std::string("cannot be opened (") + std::strerror(errno) + ")");
+    std::string text;
+    std::vector<char> chunk(64 * 1024);
+    while (in && text.size() <= size_t(kMaxBytes)) {
+        in.read(chunk.data(), std::streamsize(chunk.size()));
+        text.append(chunk.data(), size_t(in.gcount()));
+    }
+    if (in.bad()) refuse(path, "cannot be read");
+    if (text.size() > size_t(kMaxBytes)) {
+        refuse(path, "is over " + std::to_string(kMaxBytes) + " bytes, more than any level");
+    }
+    return text;
+}
+
+}  // namespace
+
+LevelTable LevelStore::readTable(const std::string& path) {
+    const Json doc = Json::parse(readLimited(path), nullptr, false);
+    if (doc.is_discarded()) refuse(path, "is not valid JSON");
+    if (!doc.is_array()) refuse(path, "must be an array of records");
+    if (doc.size() > kMaxRecords) {
+        refuse(path, "holds " + std::to_string(doc.size()) + " records, more than the " +
+                         std::to_string(kMaxRecords) + " a level may have");
     }
     LevelTable table;
     table.reserve(doc.size());
     for (size_t i = 0; i < doc.size(); ++i) {
-        if (!doc[i].is_object()) {
-            throw std::runtime_error("level table " + path + ": record " + std::to_string(i) +
-                                     " must be an object");
-        }
+        if (!doc[i].is_object()) refuse(path, "record " + std::to_string(i) + " must be an object");
         table.push_back(readRecord(RecordReader(path, i, doc[i])));
     }
     return table;
@@ -154,7 +207,11 @@ void LevelStore::load(const std::string& assetDir) {
     // Read everything first: a bad file leaves the slots untouched.
     std::array<LevelTable, kLevels> tables;
     for (uint32_t n = 1; n <= kLevels; ++n) tables[n - 1] = readTable(tablePath(assetDir, n));
+    // The first load fills only the slots still empty: a table put in a slot before it keeps
+    // its place. Later loads replace every table.
+    const bool first = loadedFrom_.empty();
     for (uint32_t n = 1; n <= kLevels; ++n) {
+        if (first && *slot(n)) continue;
         *slot(n) = std::make_shared<LevelTable>(std::move(tables[n - 1]));
     }
     loadedFrom_ = assetDir;

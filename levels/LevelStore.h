@@ -7,8 +7,9 @@
 
 // The eighteen level tables, one class-wide slot per level. They are read once from
 // <asset dir>/levels/level1.json ... level18.json, by load() at start or, failing that, by the
-// first table() or getLevel() from the build's asset folder. The slots hold shared tables:
-// a change made through one (a record appended to getLevel(3), say) is a change of the level.
+// first table() or getLevel() from the build's asset folder; that first reading fills only the
+// slots nobody has set yet. The slots hold shared tables: a change made through one (a record
+// appended to getLevel(3), say) is a change of the level.
 class LevelStore {
 public:
     static std::shared_ptr<LevelTable> level1;
@@ -31,8 +32,10 @@ public:
     static std::shared_ptr<LevelTable> level18;
 
     // Reads all eighteen tables from assetDir/levels. Loading again from the same folder does
-    // nothing. A missing or malformed table throws std::runtime_error naming the file, the
-    // record and the key, and leaves the slots as they were.
+    // nothing; from another folder it replaces every table. A missing or malformed table, or
+    // one far bigger than a level (over 5,000 records or 2 MB), throws std::runtime_error
+    // naming the file (and the record and key where one is at fault) and leaves the slots as
+    // they were.
     static void load(const std::string& assetDir);
 
     // The slot named "level" followed by 1 .. 18; nullptr for any other name.

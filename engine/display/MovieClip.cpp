@@ -1,35 +1,31 @@
 #include "engine/display/MovieClip.h"
 
 #include <algorithm>
-#include <deque>
 
 namespace engine {
 
 namespace {
-std::vector<MovieClip*>& allClips() {
+// Lists, not vectors: a clip keeps its place in them, so leaving is one step, not a search.
+std::list<MovieClip*>& allClips() {
     // Never destroyed: clips held by class-wide pointers outlive the other statics at exit.
-    static auto* clips = new std::vector<MovieClip*>();
+    static auto* clips = new std::list<MovieClip*>();
     return *clips;
 }
-std::deque<MovieClip*>& pendingScripts() {
-    static auto* pending = new std::deque<MovieClip*>();
+std::list<MovieClip*>& pendingScripts() {
+    static auto* pending = new std::list<MovieClip*>();
     return *pending;
-}
-void forget(std::vector<MovieClip*>& v, MovieClip* c) {
-    v.erase(std::remove(v.begin(), v.end(), c), v.end());
 }
 }  // namespace
 
 MovieClip::MovieClip(int32_t totalFrames) : totalFrames_(std::max(1, totalFrames)) {
-    allClips().push_back(this);
+    inAll_ = allClips().insert(allClips().end(), this);
     markScriptPending();
     pendingScriptFrame_ = 1;
 }
 
 MovieClip::~MovieClip() {
-    forget(allClips(), this);
-    auto& p = pendingScripts();
-    p.erase(std::remove(p.begin(), p.end(), this), p.end());
+    allClips().erase(inAll_);
+    if (pending_) pendingScripts().erase(inPending_);
 }
 
 void MovieClip::setTotalFrames(int32_t n) {
@@ -38,8 +34,9 @@ void MovieClip::setTotalFrames(int32_t n) {
 }
 
 void MovieClip::markScriptPending() {
-    auto& p = pendingScripts();
-    if (std::find(p.begin(), p.end(), this) == p.end()) p.push_back(this);
+    if (pending_) return;
+    inPending_ = pendingScripts().insert(pendingScripts().end(), this);
+    pending_ = true;
 }
 
 void MovieClip::gotoAndStop(int32_t frame) {
@@ -131,6 +128,7 @@ void MovieClip::drainScripts() {
     while (!p.empty()) {
         MovieClip* clip = p.front();
         p.pop_front();
+        clip->pending_ = false;
         auto keep = std::static_pointer_cast<MovieClip>(clip->weak_from_this().lock());
         if (!keep) continue;
         int32_t frame = clip->pendingScriptFrame_;

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <list>
 #include <map>
 #include <vector>
 
@@ -21,6 +22,9 @@ class MovieClip : public Container {
 public:
     explicit MovieClip(int32_t totalFrames = 1);
     ~MovieClip() override;
+    // A copy would share the original's places in the class-wide lists.
+    MovieClip(const MovieClip&) = delete;
+    MovieClip& operator=(const MovieClip&) = delete;
 
     int32_t currentFrame() const { return currentFrame_; }
     int32_t totalFrames() const { return totalFrames_; }
@@ -68,6 +72,11 @@ private:
     int32_t currentFrame_ = 1;
     bool playing_ = false;
     int32_t pendingScriptFrame_ = 0;
+    // Places in the class-wide lists of clips and of clips with a script due, kept so that
+    // making and destroying a clip costs the same however many clips exist.
+    std::list<MovieClip*>::iterator inAll_;
+    std::list<MovieClip*>::iterator inPending_;
+    bool pending_ = false;
     std::map<int32_t, std::function<void()>> scripts_;
     std::vector<Placed> timeline_;
 };

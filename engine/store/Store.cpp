@@ -4,14 +4,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <vector>
 
 namespace engine {
@@ -43,21 +42,64 @@ bool makeFolder(const std::string& folder) {
     return true;
 }
 
-bool readWholeFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return false;
-    text = buffer.str();
+// A store of the game's seven keys is some 200 bytes; nothing near these ever came from a save.
+constexpr size_t kMaxFileBytes = size_t(1) << 20;
+constexpr int kMaxDepth = 32;
+
+// Reads at most `limit` bytes; false with errno set when the file cannot be read.
+bool readAtMost(const std::string& path, size_t limit, std::string& text) {
+    // Non-blocking: a pipe swapped in after the type check must not stall the start.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    std::vector<char> buffer(64 * 1024);
+    while (text.size() < limit) {
+        const ssize_t n = ::read(fd, buffer.data(), std::min(buffer.size(), limit - text.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            errno = err;
+            return false;
+        }
+        if (n == 0) break;
+        text.append(buffer.data(), size_t(n));
+    }
+    ::close(fd);
     return true;
+}
+
+// Why the file at `path` cannot be read at all, or empty when `text` holds its start.
+std::string readStoreFile(const std::string& path, const fs::file_status& status,
+                          const std::error_code& statError, std::string& text) {
+    if (statError) return "cannot be examined (" + statError.message() + ")";
+    if (fs::is_directory(status)) return "is a folder";
+    if (!fs::is_regular_file(status)) return "is not a regular file";
+    // One byte past the limit tells an oversized file from one just at it.
+    if (!readAtMost(path, kMaxFileBytes + 1, text)) {
+        return std::string("cannot be read (") + std::strerror(errno) + ")";
+    }
+    return "";
 }
 
 // Why the text is not a store, or empty when it is one (then `values` holds it).
 std::string parseStore(const std::string& text, nlohmann::json& values) {
     if (text.empty()) return "is empty";
+    if (text.size() > kMaxFileBytes) {
+        return "is over " + std::to_string(kMaxFileBytes) + " bytes, far more than a store holds";
+    }
+    // Saving walks the values recursively: a file nested thousands deep would overflow the
+    // stack then, so it is refused here.
+    bool tooDeep = false;
+    const auto limitDepth = [&tooDeep](int depth, nlohmann::json::parse_event_t event,
+                                       nlohmann::json&) {
+        const bool opens = event == nlohmann::json::parse_event_t::object_start ||
+                           event == nlohmann::json::parse_event_t::array_start;
+        if (opens && depth >= kMaxDepth) tooDeep = true;
+        return !tooDeep;
+    };
     try {
-        nlohmann::json parsed = nlohmann::json::parse(text);
+        nlohmann::json parsed = nlohmann::json::parse(text, limitDepth);
+        if (tooDeep) return "is nested more than " + std::to_string(kMaxDepth) + " levels deep";
         if (!parsed.is_object()) return "holds no JSON object";
         values = std::move(parsed);
         return "";
@@ -108,8 +150,8 @@ bool fail(const std::string& what) {
 
 }  // namespace
 
-Store::Store(std::string folder, std::string name)
-    : folder_(std::move(folder)), name_(fileSafeName(std::move(name))) {
+Store::Store(std::string folder, std::string name, std::vector<std::string> keys)
+    : folder_(std::move(folder)), name_(fileSafeName(std::move(name))), keys_(std::move(keys)) {
     if (folder_.empty()) folder_ = ".";
     makeFolder(folder_);
     load();
@@ -118,22 +160,63 @@ Store::Store(std::string folder, std::string name)
 std::string Store::path() const { return (fs::path(folder_) / (name_ + ".json")).string(); }
 
 void Store::load() {
+    removeStaleTemps();
     std::error_code ec;
     const fs::file_status status = fs::status(path(), ec);
-    if (!fs::exists(status)) return;  // never saved yet: an empty store, nothing to say
+    if (status.type() == fs::file_type::not_found) return;  // never saved yet: nothing to say
 
     std::string text;
-    std::string why;
-    if (!fs::is_regular_file(status)) {
-        why = "is not a regular file";
-    } else if (!readWholeFile(path(), text)) {
-        why = std::string("cannot be read (") + std::strerror(errno) + ")";
-    } else {
-        why = parseStore(text, values_);
+    std::string why = readStoreFile(path(), status, ec, text);
+    if (!why.empty()) {
+        canSave_ = false;
+        std::cerr << "store: " << path() << " " << why
+                  << "; it is left as it is, and this run starts from an empty store and saves "
+                     "nothing\n";
+        return;
     }
-    if (why.empty()) return;
-    std::cerr << "store: " << path() << " " << why << "; starting with an empty store\n";
-    keepAside();
+    why = parseStore(text, values_);
+    if (!why.empty()) {
+        std::cerr << "store: " << path() << " " << why << "; starting with an empty store\n";
+        keepAside();
+        return;
+    }
+    keepOnlyKnownKeys();
+}
+
+void Store::removeStaleTemps() const {
+    // The names writeFile gives its temp files: N.json.tmp- and six characters from mkstemp.
+    const std::string prefix = name_ + ".json.tmp-";
+    std::vector<fs::path> stale;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        std::error_code typeError;
+        if (file.size() == prefix.size() + 6 && file.compare(0, prefix.size(), prefix) == 0 &&
+            it->symlink_status(typeError).type() == fs::file_type::regular) {
+            stale.push_back(it->path());
+        }
+    }
+    int32_t removed = 0;
+    for (const fs::path& file : stale) removed += fs::remove(file, ec) ? 1 : 0;
+    if (removed > 0) {
+        std::cerr << "store: removed " << removed << " temp file(s) of a save cut short beside "
+                  << path() << "\n";
+    }
+}
+
+void Store::keepOnlyKnownKeys() {
+    if (keys_.empty()) return;
+    std::vector<std::string> unknown;
+    for (auto it = values_.begin(); it != values_.end(); ++it) {
+        if (std::find(keys_.begin(), keys_.end(), it.key()) == keys_.end()) {
+            unknown.push_back(it.key());
+        }
+    }
+    for (const std::string& key : unknown) values_.erase(key);
+    if (!unknown.empty()) {
+        std::cerr << "store: " << path() << " holds " << unknown.size()
+                  << " key(s) this game does not use; the next save drops them\n";
+    }
 }
 
 void Store::keepAside() const {
@@ -189,6 +272,7 @@ void Store::setString(const std::string& key, const std::string& value) { values
 void Store::remove(const std::string& key) { values_.erase(key); }
 
 bool Store::flush() {
+    if (!canSave_) return false;  // said so at the start; never write over that file
     if (!makeFolder(folder_)) return false;
     // Texts that are not UTF-8 are written with U+FFFD in place of the bad bytes rather than
     // failing the whole save.

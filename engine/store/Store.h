@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -9,12 +10,17 @@ namespace engine {
 // N.json in the store folder, a JSON object of numbers, booleans and texts. Changes stay in
 // memory until flush() writes the whole store at once, so a crash mid-write leaves the old file.
 //
-// A file that cannot be read as an object is never thrown away: it is renamed to
-// N.json.corrupt (or N.json.corrupt.1, .2, ...) with a message, and the store starts empty.
+// A file that is not a store (not a JSON object, nested deeper than any store is, or far bigger
+// than one) is never thrown away: it is renamed to N.json.corrupt (or N.json.corrupt.1, .2, ...)
+// with a message, and the store starts empty. A file that is there but cannot be read at all
+// (no permission, a folder in its place) is left as it is: the store starts empty and never
+// writes over it in this run, since the progress in it may be fine.
 class Store {
 public:
-    // Opens (and reads) the store `name` in `folder`; the folder is made if missing.
-    Store(std::string folder, std::string name);
+    // Opens (and reads) the store `name` in `folder`; the folder is made if missing. Temp files
+    // of a save that was cut short are removed. With `keys` given, only those keys are taken
+    // from the file, so the next flush drops any other; what the code sets is kept either way.
+    Store(std::string folder, std::string name, std::vector<std::string> keys = {});
 
     // A key holding null, or nothing, is absent. A value of another type than asked reads as
     // absent too: the file may have been edited by hand or written by another version.
@@ -31,19 +37,26 @@ public:
 
     // Writes the store out: a temp file in the same folder, fsync, rename over the old file,
     // fsync of the folder. On failure says why on stderr and returns false; the values stay in
-    // memory for the next try.
+    // memory for the next try. Returns false at once for a file that could not be read.
     bool flush();
+
+    // False when the file was there but could not be read: this store then never writes.
+    bool canSave() const { return canSave_; }
 
     std::string path() const;
 
 private:
     const nlohmann::json* find(const std::string& key) const;
     void load();
+    void removeStaleTemps() const;
+    void keepOnlyKnownKeys();
     void keepAside() const;
     bool writeFile(const std::string& text) const;
 
     std::string folder_;
     std::string name_;
+    std::vector<std::string> keys_;
+    bool canSave_ = true;
     nlohmann::json values_ = nlohmann::json::object();
 };
 

@@ -171,6 +171,39 @@ TEST_F(DisplayTest, ScriptOfAFrameGoneToRunsAtTheDrainNotInTheGoto) {
     EXPECT_EQ(ran, (std::vector<int32_t>{1, 3}));
 }
 
+TEST_F(DisplayTest, ClipsLeavingTheQueuesKeepTheOthersInOrder) {
+    std::vector<std::string> ran;
+    std::vector<MovieClipPtr> clips;
+    for (const std::string name : {"a", "b", "c", "d"}) {
+        auto clip = std::make_shared<MovieClip>(3);
+        for (int32_t f : {1, 2}) {
+            clip->addFrameScript(f, [&ran, name, f] { ran.push_back(name + std::to_string(f)); });
+        }
+        clips.push_back(clip);
+    }
+    clips[1].reset();  // out of the middle of both lists
+    MovieClip::drainScripts();
+    EXPECT_EQ(ran, (std::vector<std::string>{"a1", "c1", "d1"}));
+
+    // Queued in the order they became due, each once however often it got there.
+    ran.clear();
+    clips[3]->gotoAndStop(2);
+    clips[0]->gotoAndStop(2);
+    clips[0]->gotoAndStop(3);
+    clips[0]->gotoAndStop(2);
+    clips[2]->gotoAndStop(2);
+    clips[2].reset();
+    MovieClip::drainScripts();
+    EXPECT_EQ(ran, (std::vector<std::string>{"d2", "a2"}));
+
+    for (auto& clip : clips) {
+        if (clip) clip->gotoAndPlay(1);
+    }
+    MovieClip::advanceAll();
+    EXPECT_EQ(clips[0]->currentFrame(), 2);
+    EXPECT_EQ(clips[3]->currentFrame(), 2);
+}
+
 TEST_F(DisplayTest, PlayheadGotoPlayAdvanceAndWrap) {
     auto clip = std::make_shared<MovieClip>(3);
     EXPECT_EQ(clip->currentFrame(), 1);

@@ -2,13 +2,18 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -108,6 +113,11 @@ TEST_F(StoreTest, FlushReplacesTheWholeFileAndLeavesNoTempFile) {
     EXPECT_EQ(json, nlohmann::json({{"done", true}}));
 }
 
+// `depth` arrays one inside the other, under a key of the store's object.
+std::string nested(size_t depth) {
+    return "{\"currentLevel\": " + std::string(depth, '[') + std::string(depth, ']') + "}";
+}
+
 TEST_F(StoreTest, UnreadableFilesAreKeptAsideAndTheStoreStartsEmpty) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"{\"currentLevel\": 5, \"soundOn\": fal", "cut short"},
@@ -116,6 +126,11 @@ TEST_F(StoreTest, UnreadableFilesAreKeptAsideAndTheStoreStartsEmpty) {
         {"[5, true]", "an array"},
         {"42", "a number"},
         {"{\"currentLevel\": 5} trailing", "trailing bytes"},
+        {"{\"player\": \"Zo\xff\"}", "a text that is not UTF-8"},
+        {nested(100000), "nested 100,000 deep, which saving would recurse through"},
+        {nested(32), "nested one level past the bound"},
+        {"[" + nested(0) + "]", "the object one level down"},
+        {"{\"pad\": \"" + std::string(1 << 20, 'x') + "\"}", "over a megabyte"},
     };
     for (const auto& [content, what] : cases) {
         SCOPED_TRACE(what);
@@ -135,6 +150,159 @@ TEST_F(StoreTest, UnreadableFilesAreKeptAsideAndTheStoreStartsEmpty) {
         ASSERT_TRUE(store.flush());
         EXPECT_EQ(Store(folder_.string(), kName).getNumber("currentLevel"), 2.0);
     }
+}
+
+TEST_F(StoreTest, NestingWithinTheBoundLoadsAndSaves) {
+    writeFile(file(), nested(31));
+    ::testing::internal::CaptureStderr();
+    Store store(folder_.string(), kName);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(store.has("currentLevel"));
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(nlohmann::json::parse(readFile(file())), nlohmann::json::parse(nested(31)));
+}
+
+// The file stands where it was, is not kept aside, and no save replaces it.
+void expectLeftAlone(Store& store, const fs::path& file, const std::string& log) {
+    EXPECT_THAT(log, HasSubstr(file.string()));
+    EXPECT_THAT(log, HasSubstr("left as it is"));
+    EXPECT_FALSE(fs::exists(file.string() + ".corrupt"));
+    EXPECT_FALSE(store.canSave());
+    store.setNumber("currentLevel", 3);
+    EXPECT_FALSE(store.flush());
+}
+
+TEST_F(StoreTest, SomethingUnreadableInPlaceOfTheFileIsLeftAsItIs) {
+    struct Case {
+        std::string what;
+        std::function<void(const fs::path&)> make;
+        fs::file_type type;
+    };
+    const Case cases[] = {
+        {"a folder",
+         [](const fs::path& p) {
+             fs::create_directories(p);
+             writeFile(p / "inside", "kept");
+         },
+         fs::file_type::directory},
+        {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         fs::file_type::fifo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        c.make(file());
+
+        ::testing::internal::CaptureStderr();
+        Store store(folder_.string(), kName);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        expectLeftAlone(store, file(), log);
+        EXPECT_EQ(fs::symlink_status(file()).type(), c.type);
+        EXPECT_EQ(filesIn(folder_), std::vector<std::string>{kName + ".json"});
+        if (c.type == fs::file_type::directory) {
+            EXPECT_EQ(readFile(file() / "inside"), "kept");
+        }
+    }
+}
+
+TEST_F(StoreTest, AFileWithoutReadPermissionIsLeftAsItIs) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its mode";
+    const std::string progress = R"({"currentLevel": 9, "done": true})";
+    writeFile(file(), progress);
+    fs::permissions(file(), fs::perms::none);
+
+    ::testing::internal::CaptureStderr();
+    Store store(folder_.string(), kName);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    expectLeftAlone(store, file(), log);
+    EXPECT_THAT(log, HasSubstr("Permission denied"));
+
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(readFile(file()), progress);
+}
+
+TEST_F(StoreTest, TempFilesOfASaveCutShortGoAtTheNextStart) {
+    const std::vector<std::pair<std::string, bool>> planted = {
+        {kName + ".json.tmp-a1B2c3", true},      // a temp file of this store
+        {kName + ".json.tmp-ZZZZZZ", true},      // another
+        {"Other.json.tmp-a1B2c3", false},        // another store's
+        {kName + ".json.tmp-notes.txt", false},  // not a name a save gives
+        {kName + ".json.tmp-", false},          {kName + ".json.corrupt", false},
+    };
+    for (const auto& [name, _] : planted) writeFile(folder_ / name, "{\"currentLevel\": ");
+    fs::create_directory(folder_ / (kName + ".json.tmp-folder"));  // not a file: stays
+    writeFile(file(), R"({"currentLevel": 6})");
+
+    ::testing::internal::CaptureStderr();
+    Store store(folder_.string(), kName);
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("removed 2 temp file(s)"));
+    EXPECT_EQ(store.getNumber("currentLevel"), 6.0);
+    for (const auto& [name, removed] : planted)
+        EXPECT_EQ(fs::exists(folder_ / name), !removed) << name;
+    EXPECT_TRUE(fs::is_directory(folder_ / (kName + ".json.tmp-folder")));
+}
+
+TEST_F(StoreTest, OnlyTheOwnersKeysAreTakenFromTheFile) {
+    writeFile(file(), R"({"currentLevel": 4, "done": true, "cheat": 99,
+                          "deep": {"x": [1, {"y": 2}]}, "": "no name"})");
+    ::testing::internal::CaptureStderr();
+    Store store(folder_.string(), kName, {"currentLevel", "soundOn", "done"});
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("holds 3 key(s)"));
+    EXPECT_EQ(store.getNumber("currentLevel"), 4.0);
+    for (const std::string key : {"cheat", "deep", ""}) EXPECT_FALSE(store.has(key)) << key;
+
+    store.setBool("soundOn", false);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(nlohmann::json::parse(readFile(file())),
+              nlohmann::json({{"currentLevel", 4}, {"done", true}, {"soundOn", false}}));
+}
+
+// A child saves over and over and is killed at a random moment; whatever it was doing, the
+// file holds one whole save, and the next start clears away its temp files.
+TEST_F(StoreTest, AKillDuringASaveLeavesTheOldOrTheNewFileWhole) {
+    const size_t padding = 64 * 1024;  // a save of some length, so kills land inside writes
+    {
+        Store first(folder_.string(), kName);
+        first.setNumber("currentLevel", 0);
+        first.setString("pad", std::string(padding, 'a'));
+        ASSERT_TRUE(first.flush());
+    }
+    std::mt19937 random(1234);
+    std::uniform_int_distribution<int> pause(0, 20000);
+    int32_t lastSeen = 0;
+    int32_t cutShort = 0;  // rounds whose kill left a temp file: the kills that tested something
+    for (int round = 0; round < 60; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::freopen("/dev/null", "w", stderr);
+            Store store(folder_.string(), kName);
+            for (int32_t n = lastSeen + 1;; ++n) {
+                store.setNumber("currentLevel", n);
+                store.setString("pad", std::string(padding, char('a' + n % 26)));
+                store.flush();
+            }
+        }
+        ::usleep(useconds_t(pause(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+        const auto saved = nlohmann::json::parse(readFile(file()), nullptr, false);
+        ASSERT_TRUE(saved.is_object()) << "round " << round;
+        const int32_t n = saved.value("currentLevel", -1);
+        EXPECT_GE(n, lastSeen) << "round " << round;
+        EXPECT_EQ(saved.value("pad", ""), std::string(padding, char('a' + n % 26)));
+        lastSeen = n;
+        cutShort += filesIn(folder_).size() > 1 ? 1 : 0;
+    }
+    RecordProperty("killsDuringAWrite", cutShort);
+    ::testing::internal::CaptureStderr();
+    Store after(folder_.string(), kName);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(after.getNumber("currentLevel"), double(lastSeen));
+    EXPECT_EQ(filesIn(folder_), std::vector<std::string>{kName + ".json"});
 }
 
 TEST_F(StoreTest, AnEarlierBadFileKeptAsideIsNeverOverwritten) {

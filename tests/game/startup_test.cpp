@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "code/Main.h"
 #include "engine/app/Services.h"
@@ -237,17 +238,29 @@ void writeStore(const std::filesystem::path& dir, const std::string& text) {
 TEST(SavedProgress, AStoreWithSomeKeysChangesOnlyThose) {
     auto dir = std::filesystem::temp_directory_path() / "vellamunt-partial-store";
     std::filesystem::remove_all(dir);
-    writeStore(dir, R"({"soundOn": false, "selectableLevel": 6})");
+    writeStore(dir, R"({"soundOn": false, "selectableLevel": 6, "unlockAll": true})");
     {
         GameHarness::Config c;
         c.storeDir = dir;
+        testing::internal::CaptureStderr();
         GameHarness game(c);
         game.toTitle();
+        testing::internal::GetCapturedStderr();
         EXPECT_FALSE(Main::soundOn);
         EXPECT_EQ(game.main().selectableLevel, 6);
         EXPECT_EQ(Main::currentLevel, 1);
         EXPECT_EQ(game.main().firstTimePlay, 1);
         EXPECT_TRUE(game.app().sound().playing().empty()) << "a silent title";
+
+        // A save writes the game's seven keys and drops what else the file held.
+        game.main().Save();
+        std::ifstream in(dir / "VellamuntProgress.json");
+        const auto saved = nlohmann::json::parse(in);
+        std::vector<std::string> keys;
+        for (auto it = saved.begin(); it != saved.end(); ++it) keys.push_back(it.key());
+        EXPECT_EQ(keys,
+                  (std::vector<std::string>{"currentCar", "currentLevel", "done", "firstTimePlay",
+                                            "selectableCar", "selectableLevel", "soundOn"}));
     }
     std::filesystem::remove_all(dir);
 }

@@ -153,6 +153,20 @@ constexpr const char* kRecord =
     R"({"name":"nos","type":"rectangle","sensor":true,"bodyType":0,"x":1,"y":2,)"
     R"("width":0.5,"height":0.5,"rotation":0.0,"d":1,"f":1,"rest":0})";
 
+// kRecord with one key's value replaced by the given JSON text.
+std::string with(const std::string& key, const std::string& value) {
+    std::string record = kRecord;
+    const size_t at = record.find("\"" + key + "\":") + key.size() + 3;
+    record.replace(at, record.find_first_of(",}", at) - at, value);
+    return record;
+}
+
+std::string records(size_t n) {
+    std::string text = "[";
+    for (size_t i = 0; i < n; ++i) text += (i ? "," : "") + std::string(kRecord);
+    return text + "]";
+}
+
 TEST_F(BadTableTest, MessagesNameTheFileTheRecordAndTheKey) {
     struct Case {
         std::string text;
@@ -170,6 +184,12 @@ TEST_F(BadTableTest, MessagesNameTheFileTheRecordAndTheKey) {
         {"[" + ok.substr(0, ok.size() - 1) + R"(,"firstX":1,"firstY":2,"lastX":3}])",
          "record 0, key \"lastY\" is missing"},
         {"[" + ok + ", 7]", "record 1 must be an object"},
+        {"[" + with("width", "0") + "]", "record 0, key \"width\" must be above 0"},
+        {"[" + ok + "," + with("height", "-0.1") + "]", "record 1, key \"height\" must be above 0"},
+        {"[" + with("width", "1e6") + "]", "key \"width\" must lie within -10000 .. 10000"},
+        {"[" + with("x", "-1e300") + "]", "key \"x\" must lie within -100000 .. 100000"},
+        {"[" + with("rotation", "1e9") + "]", "key \"rotation\" must lie within"},
+        {"[" + with("y", "1e400") + "]", "is not valid JSON"},
         {R"({"records":[]})", "must be an array of records"},
         {"[" + ok + ",", "is not valid JSON"},
     };
@@ -179,6 +199,36 @@ TEST_F(BadTableTest, MessagesNameTheFileTheRecordAndTheKey) {
         EXPECT_NE(message.find("level7.json"), std::string::npos) << message;
         EXPECT_NE(message.find(c.says), std::string::npos) << message;
     }
+}
+
+TEST_F(BadTableTest, TablesFarBiggerThanALevelAreRefused) {
+    struct Case {
+        std::string text;
+        std::string says;
+    };
+    const Case cases[] = {
+        {records(5001), "holds 5001 records, more than the 5000 a level may have"},
+        {"[" + std::string(2 * 1024 * 1024, ' ') + "]", "is over 2097152 bytes"},
+    };
+    for (const Case& c : cases) {
+        write(9, c.text);
+        const std::string message = failure();
+        EXPECT_NE(message.find("level9.json"), std::string::npos) << message;
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        EXPECT_EQ(LevelStore::level9->size(), 115u);
+    }
+    write(9, records(5000));  // the limit itself is allowed
+    LevelStore::load(dir_.string());
+    EXPECT_EQ(LevelStore::level9->size(), 5000u);
+    LevelStore::load(VM_ASSET_DIR);
+}
+
+TEST_F(BadTableTest, AFolderInPlaceOfATableIsNamed) {
+    const fs::path table = dir_ / "levels" / "level15.json";
+    fs::remove(table);
+    fs::create_directory(table);
+    const std::string message = failure();
+    EXPECT_NE(message.find(table.string() + ": is a folder"), std::string::npos) << message;
 }
 
 TEST_F(BadTableTest, AMissingTableIsNamedAndTheLoadedTablesStay) {
