@@ -123,19 +123,28 @@ DisplayObject* Container::hitTarget(Point stagePoint) {
         DisplayObject* c = it->get();
         if (!c->visible) continue;
         if (auto* sub = dynamic_cast<Container*>(c)) {
-            DisplayObject* hit = sub->hitTarget(stagePoint);
-            if (!hit) continue;
             if (!sub->mouseChildren) {
-                if (sub->mouseEnabled) return sub;
+                // A button takes every press on what it draws, whatever its parts would say.
+                if (sub->mouseEnabled && sub->drawsAt(stagePoint)) return sub;
                 continue;
             }
-            return hit;
+            if (DisplayObject* hit = sub->hitTarget(stagePoint)) return hit;
+            continue;
         }
         if (!c->hitsContent(stagePoint)) continue;
         if (c->mouseEnabled && c->hasEventListener(EventType::CLICK)) return c;
         if (mouseEnabled) return this;
     }
     return nullptr;
+}
+
+bool Container::drawsAt(Point stagePoint) const {
+    for (auto& c : children_) {
+        if (!c->visible) continue;
+        auto* sub = dynamic_cast<const Container*>(c.get());
+        if (sub ? sub->drawsAt(stagePoint) : c->hitsContent(stagePoint)) return true;
+    }
+    return false;
 }
 
 }  // namespace engine

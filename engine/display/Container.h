@@ -11,7 +11,7 @@ class Container : public DisplayObject {
 public:
     ~Container() override;
 
-    bool mouseChildren = true;
+    bool mouseChildren = true;  // false: its children take no clicks; it takes theirs
 
     DisplayObjectPtr addChild(DisplayObjectPtr child);
     DisplayObjectPtr addChildAt(DisplayObjectPtr child, int32_t index);
@@ -38,7 +38,11 @@ public:
     // Topmost object under a stage point that takes clicks: visible, mouse-enabled, with every
     // ancestor visible. Drawn content that is not interactive (shapes, bitmaps) counts for the
     // nearest container above it.
+    // With mouseChildren false the container itself is the target of a press on any of its
+    // visible content.
     DisplayObject* hitTarget(Point stagePoint);
+    // Whether any visible content below it lies under the stage point, mouse flags aside.
+    bool drawsAt(Point stagePoint) const;
 
 protected:
     // Called after a child joins or leaves, for clips that track their own children.

@@ -20,6 +20,12 @@ void DisplayObject::setRotation(double degrees) {
     rotation_ = r;
 }
 
+void DisplayObject::setPressed(bool on) {
+    if (pressed_ == on) return;
+    pressed_ = on;
+    touchContent();  // a cached picture holding it must be drawn again
+}
+
 Stage* DisplayObject::stage() const {
     const DisplayObject* top = this;
     while (top->parent_) top = top->parent_;

@@ -31,6 +31,11 @@ public:
     bool buttonMode = false;     // shows a hand cursor over it
     bool cacheAsBitmap = false;  // the renderer may keep it as pixels while it does not change
 
+    // Held down by a touch or the mouse with the pointer still on it (the input keeps it); a
+    // button (buttonMode) draws pressed meanwhile.
+    bool pressed() const { return pressed_; }
+    void setPressed(bool on);
+
     double rotation() const { return rotation_; }
     void setRotation(double degrees);
 
@@ -82,6 +87,7 @@ private:
     friend class Container;
     Container* parent_ = nullptr;
     double rotation_ = 0;
+    bool pressed_ = false;
     std::unordered_map<std::string, double> props_;
     uint64_t contentVersion_ = 0;
 };

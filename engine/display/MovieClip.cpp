@@ -63,7 +63,12 @@ void MovieClip::enterFrame(int32_t frame) {
 
 void MovieClip::advance() {
     if (!playing_ || totalFrames_ <= 1) return;
+    if (currentFrame_ >= totalFrames_ && !loop) {
+        playing_ = false;
+        return;
+    }
     enterFrame(currentFrame_ >= totalFrames_ ? 1 : currentFrame_ + 1);
+    if (currentFrame_ >= totalFrames_ && !loop) playing_ = false;
 }
 
 void MovieClip::addFrameScript(int32_t frame, std::function<void()> script) {

@@ -31,6 +31,10 @@ public:
     void setTotalFrames(int32_t n);
     bool isPlaying() const { return playing_; }
 
+    // A clip that does not loop stops when playing brings it to its last frame (an animation
+    // that plays once and holds its end).
+    bool loop = true;
+
     void play() { playing_ = totalFrames_ > 1; }
     void stop() { playing_ = false; }
     void gotoAndStop(int32_t frame);
@@ -48,7 +52,8 @@ public:
     void addTimelineChild(DisplayObjectPtr child, int32_t first, int32_t last, int32_t depth,
                           std::vector<TimelineKey> keys = {});
 
-    // Moves a playing clip on by one frame (wrapping at the end). Called once a frame by the app.
+    // Moves a playing clip on by one frame (wrapping at the end, or stopping there when it does
+    // not loop). Called once a frame by the app.
     void advance();
 
     // Runs every pending frame script, including those of clips the scripts create.

@@ -35,6 +35,36 @@ bool InputSystem::reachable(const DisplayObject& obj) const {
     return &obj == &stage_ || obj.stage() == &stage_;
 }
 
+DisplayObject* InputSystem::buttonOf(DisplayObject& target) {
+    for (DisplayObject* o = &target; o; o = o->parent())
+        if (o->buttonMode) return o;
+    return nullptr;
+}
+
+void InputSystem::followButton(Touch& t, Point p) {
+    auto button = t.button.lock();
+    if (!button) return;
+    t.onButton = buttonOf(targetAt(p)) == button.get();
+    updatePressed();
+}
+
+// A button looks pressed while any touch holds it with the pointer on it.
+void InputSystem::updatePressed() {
+    std::vector<std::weak_ptr<DisplayObject>> now;
+    for (auto& [key, t] : touches_)
+        if (t.onButton && !t.button.expired()) now.push_back(t.button);
+    auto held = [&now](const DisplayObject* obj) {
+        for (auto& w : now)
+            if (w.lock().get() == obj) return true;
+        return false;
+    };
+    for (auto& w : pressed_)
+        if (auto obj = w.lock(); obj && !held(obj.get())) obj->setPressed(false);
+    for (auto& w : now)
+        if (auto obj = w.lock()) obj->setPressed(true);
+    pressed_ = std::move(now);
+}
+
 bool InputSystem::pressedOn(const Touch& t, const DisplayObject& obj) const {
     if (t.pressObj != &obj) return false;
     // The address alone could belong to a new object made where a destroyed one stood.
@@ -49,6 +79,7 @@ void InputSystem::pointerDown(int64_t deviceTouchId, Point p, bool isMouse,
         // A second press with no release between: the release was lost, so end that touch first.
         Touch lost = it->second;
         touches_.erase(it);
+        updatePressed();
         endTouch(lost, lost.last, false);
     }
     DisplayObject& target = targetAt(p);
@@ -60,7 +91,12 @@ void InputSystem::pointerDown(int64_t deviceTouchId, Point p, bool isMouse,
     t.pressObj = &target;
     t.pressKeep = keep;
     t.began = mode_ == InputMode::TouchPoint;
+    if (DisplayObject* button = buttonOf(target)) {
+        t.button = button->weak_from_this();
+        t.onButton = true;
+    }
     touches_[key] = t;
+    updatePressed();
     if (t.began) sendTouch(EventType::TOUCH_BEGIN, t.id, p, target);
     if (reachable(target)) sendMouse(EventType::MOUSE_DOWN, target, p);
 }
@@ -71,6 +107,7 @@ void InputSystem::pointerMove(int64_t deviceTouchId, Point p, bool isMouse,
     auto it = touches_.find(keyOf(deviceTouchId, isMouse));
     if (it == touches_.end()) return;  // the mouse moving with no button down
     it->second.last = p;
+    followButton(it->second, p);
     Touch t = it->second;
     if (!t.began || mode_ != InputMode::TouchPoint) return;
     DisplayObject& target = targetAt(p);
@@ -84,12 +121,14 @@ void InputSystem::pointerUp(int64_t deviceTouchId, Point p, bool isMouse, bool s
     if (it == touches_.end()) return;
     Touch t = it->second;
     touches_.erase(it);
+    updatePressed();
     endTouch(t, p, true);
 }
 
 void InputSystem::releaseAll() {
     auto all = std::move(touches_);
     touches_.clear();
+    updatePressed();
     for (auto& [key, t] : all) endTouch(t, t.last, false);
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/display/Geometry.h"
 
@@ -30,6 +31,9 @@ enum class InputMode { TouchPoint, Gesture };
 // modes, and a click when the press and the release land on the same object. In gesture mode a
 // quick horizontal stroke is a swipe instead: a gestureSwipe (offsetX +1 right, -1 left) to the
 // object under its start, bubbling to the stage, and no click.
+//
+// A press whose target is a button (buttonMode) or lies inside one holds that button pressed
+// while the pointer stays on it, until the release; the renderer draws it pressed.
 //
 // Keys go to the stage's focus object, bubbling, or to the stage when nothing has focus.
 class InputSystem {
@@ -78,7 +82,9 @@ private:
         // What the press landed on, for the click test and the swipe's target.
         const DisplayObject* pressObj = nullptr;
         std::weak_ptr<DisplayObject> pressKeep;
-        bool began = false;  // touchBegin was sent (touch-point mode at the press)
+        bool began = false;                   // touchBegin was sent (touch-point mode at the press)
+        std::weak_ptr<DisplayObject> button;  // the button the press landed on, if any
+        bool onButton = false;                // the pointer is still on it
     };
     // The mouse is one touch whatever device id it reports.
     using DeviceKey = std::pair<bool, int64_t>;
@@ -89,6 +95,9 @@ private:
     int32_t nextTouchId();
     DisplayObject& targetAt(Point p);
     bool reachable(const DisplayObject& obj) const;
+    static DisplayObject* buttonOf(DisplayObject& target);
+    void followButton(Touch& t, Point p);
+    void updatePressed();
     bool pressedOn(const Touch& t, const DisplayObject& obj) const;
     void endTouch(const Touch& t, Point p, bool released);
     std::optional<int32_t> swipeDirection(const Touch& t, Point end) const;
@@ -100,6 +109,7 @@ private:
     Stage& stage_;
     InputMode mode_ = InputMode::TouchPoint;
     std::map<DeviceKey, Touch> touches_;
+    std::vector<std::weak_ptr<DisplayObject>> pressed_;  // buttons drawn pressed now
     int32_t lastId_ = 0;
 };
 

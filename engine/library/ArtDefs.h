@@ -25,6 +25,8 @@ struct NodeDef {
     bool cacheAsBitmap = false;
     bool buttonMode = false;
     std::optional<bool> mouseEnabled;
+    std::optional<bool> mouseChildren;  // containers only: false makes the object take its
+                                        // children's clicks itself
     std::map<std::string, double> props;
 
     int32_t first = 1;
@@ -53,6 +55,7 @@ struct NodeDef {
 struct ClipDef {
     int32_t frames = 1;
     bool autoplay = false;
+    bool loop = true;  // false: a playing clip stops on its last frame
     bool cacheAsBitmap = false;
     std::vector<NodeDef> children;
 };

@@ -13,12 +13,13 @@ namespace {
 
 using Json = nlohmann::json;
 
-const std::initializer_list<const char*> kSymbolKeys = {"frames", "autoplay", "cache", "children",
-                                                        "note"};
+const std::initializer_list<const char*> kSymbolKeys = {"frames", "autoplay", "loop",
+                                                        "cache",  "children", "note"};
 const std::initializer_list<const char*> kNodeKeys = {
-    "name",    "x",     "y",      "scale", "sx",       "sy",     "rot",      "alpha",
-    "visible", "cache", "button", "mouse", "props",    "span",   "keys",     "symbol",
-    "frame",   "play",  "shape",  "text",  "children", "frames", "autoplay", "note"};
+    "name",   "x",        "y",     "scale",         "sx",    "sy",    "rot",
+    "alpha",  "visible",  "cache", "button",        "mouse", "props", "span",
+    "keys",   "symbol",   "frame", "play",          "shape", "text",  "children",
+    "frames", "autoplay", "loop",  "mouseChildren", "note"};
 const std::initializer_list<const char*> kItemKeys = {"rect",   "roundRect", "ellipse", "circle",
                                                       "poly",   "open",      "path",    "fill",
                                                       "stroke", "alpha",     "note"};
@@ -119,6 +120,7 @@ bool ArtParser::readSymbol(const std::string& name, const Json& j, SymbolDef& ou
 void ArtParser::readClip(const Json& j, ClipDef& out, const std::string& path) {
     out.frames = std::max(1, int32_t(number(j, "frames", 1)));
     out.autoplay = flag(j, "autoplay", false);
+    out.loop = flag(j, "loop", true);
     out.cacheAsBitmap = flag(j, "cache", false);
     if (!j.contains("children")) return;
     const Json& kids = j["children"];
@@ -147,6 +149,11 @@ bool ArtParser::readNode(const Json& j, NodeDef& out, const std::string& path) {
     if (j.contains("name") && j["name"].is_string()) out.name = j["name"].get<std::string>();
     readPlacement(j, out);
     if (!readKind(j, out, path)) return false;
+    if (out.mouseChildren &&
+        (out.kind == NodeDef::Kind::Shape || out.kind == NodeDef::Kind::Text)) {
+        warn("\"mouseChildren\" on a child that holds no children; ignored");
+        out.mouseChildren.reset();
+    }
     readSpanAndKeys(j, out);
     return true;
 }
@@ -163,6 +170,7 @@ void ArtParser::readPlacement(const Json& j, NodeDef& out) {
     out.cacheAsBitmap = flag(j, "cache", false);
     out.buttonMode = flag(j, "button", false);
     if (j.contains("mouse")) out.mouseEnabled = flag(j, "mouse", true);
+    if (j.contains("mouseChildren")) out.mouseChildren = flag(j, "mouseChildren", true);
     if (j.contains("props")) {
         if (!j["props"].is_object()) return warn("\"props\" is not an object; ignored");
         for (auto& [key, value] : j["props"].items()) {

@@ -31,6 +31,8 @@ void applyPlacement(DisplayObject& obj, const NodeDef& node) {
     obj.cacheAsBitmap = obj.cacheAsBitmap || node.cacheAsBitmap;
     obj.buttonMode = node.buttonMode;
     if (node.mouseEnabled) obj.mouseEnabled = *node.mouseEnabled;
+    if (auto* container = dynamic_cast<Container*>(&obj); container && node.mouseChildren)
+        container->mouseChildren = *node.mouseChildren;
     for (auto& [key, value] : node.props) obj.setProp(key, value);
 }
 
@@ -188,6 +190,7 @@ std::shared_ptr<MovieClip> Library::build(const std::string& name, Stack& stack,
 
 void Library::populate(MovieClip& clip, const ClipDef& def, Stack& stack, bool withClasses) const {
     clip.setTotalFrames(def.frames);
+    clip.loop = def.loop;
     clip.cacheAsBitmap = clip.cacheAsBitmap || def.cacheAsBitmap;
     int32_t depth = 0;
     for (auto& node : def.children) {

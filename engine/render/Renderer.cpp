@@ -77,6 +77,15 @@ Rect inkTree(const DisplayObject& obj) {
     return r;
 }
 
+// A button held down is drawn a little smaller about its middle, so a thumb sees it go in.
+Matrix pressedLook(const DisplayObject& obj) {
+    constexpr double kPressedScale = 0.92;
+    Rect b = obj.localBounds();
+    if (!b.valid) return {};
+    double cx = b.x + b.width / 2, cy = b.y + b.height / 2;
+    return {kPressedScale, 0, 0, kPressedScale, cx * (1 - kPressedScale), cy * (1 - kPressedScale)};
+}
+
 bool outside(const Rect& device, const Rect& clip) {
     return !device.valid || device.right() < clip.x || device.x > clip.right() ||
            device.bottom() < clip.y || device.y > clip.bottom();
@@ -179,6 +188,7 @@ void Renderer::render(const Stage& stage, uint32_t* pixels, int width, int heigh
 void Renderer::drawObject(const Target& t, const DisplayObject& obj, const Matrix& parent) {
     if (!obj.visible || !(obj.alpha > 0)) return;
     Matrix m = parent * obj.transform();
+    if (obj.buttonMode && obj.pressed()) m = m * pressedLook(obj);
     if (!drawable(m)) return;
     if (obj.cacheAsBitmap && caching_ && drawCached(t, obj, m)) return;
     if (obj.alpha < 1 && needsGroup(obj))

@@ -239,6 +239,29 @@ TEST_F(DisplayTest, PlayheadGotoPlayAdvanceAndWrap) {
     EXPECT_EQ(still->currentFrame(), 1);
 }
 
+TEST_F(DisplayTest, AClipThatDoesNotLoopStopsOnItsLastFrame) {
+    auto star = std::make_shared<MovieClip>(4);
+    star->loop = false;
+    star->gotoAndPlay(2);
+    star->advance();
+    EXPECT_EQ(star->currentFrame(), 3);
+    EXPECT_TRUE(star->isPlaying());
+    star->advance();
+    EXPECT_EQ(star->currentFrame(), 4);
+    EXPECT_FALSE(star->isPlaying());  // stopped on arriving, not a frame later
+    for (int i = 0; i < 5; ++i) MovieClip::advanceAll();
+    EXPECT_EQ(star->currentFrame(), 4);
+
+    // Played on from the last frame it stays there; played again from the start it runs again.
+    star->play();
+    star->advance();
+    EXPECT_EQ(star->currentFrame(), 4);
+    EXPECT_FALSE(star->isPlaying());
+    star->gotoAndPlay(1);
+    star->advance();
+    EXPECT_EQ(star->currentFrame(), 2);
+}
+
 TEST_F(DisplayTest, TimelineChildrenAreThereOnlyOnTheirFrames) {
     auto clip = std::make_shared<MovieClip>(4);
     auto back = rect(0, 0, 10, 10);
@@ -390,6 +413,35 @@ TEST_F(DisplayTest, MouseFlagsDecideWhoTakesTheClick) {
     button->mouseEnabled = false;
     EXPECT_EQ(stage->hitTarget({15, 15}), nullptr);
     EXPECT_EQ(stage->hitTarget({500, 500}), nullptr);
+}
+
+TEST_F(DisplayTest, AButtonThatKeepsItsChildrenTakesEveryPressOnThem) {
+    // A button made of parts: a face clip whose own flags say it takes nothing, and a label
+    // clip that would take clicks of its own.
+    auto stage = std::make_shared<Stage>();
+    auto button = std::make_shared<Container>();
+    button->name = "playSelect";
+    auto face = box("face", 0, 0, 100, 60);
+    face->mouseEnabled = false;
+    face->mouseChildren = false;
+    auto label = box("label", 20, 20, 60, 20);
+    label->addEventListener(EventType::CLICK, "c", [](Event&) {});
+    button->addChild(face);
+    button->addChild(label);
+    stage->addChild(button);
+    auto below = box("below", -50, -50, 300, 300);
+    stage->addChildAt(below, 0);
+
+    EXPECT_EQ(stage->hitTarget({50, 30}), label.get());
+    EXPECT_EQ(stage->hitTarget({5, 5}), below.get());  // the face takes nothing
+    button->mouseChildren = false;
+    for (Point p : {Point{50, 30}, Point{5, 5}, Point{95, 55}})
+        EXPECT_EQ(stage->hitTarget(p), button.get()) << p.x << "," << p.y;
+    EXPECT_EQ(stage->hitTarget({150, 150}), below.get());  // beside it
+    // Hidden parts are not there to be pressed.
+    face->visible = false;
+    EXPECT_EQ(stage->hitTarget({5, 5}), below.get());
+    EXPECT_EQ(stage->hitTarget({50, 30}), button.get());
 }
 
 TEST_F(DisplayTest, BubblingReachesAStageThatNoSharedPointerOwns) {

@@ -177,6 +177,68 @@ TEST_F(InputTest, ObjectRemovedByTheReleaseGetsNoClick) {
     EXPECT_TRUE(of(EventType::CLICK).empty());
 }
 
+TEST_F(InputTest, AButtonLooksPressedWhileAPressHoldsItWithThePointerOnIt) {
+    // A screen holding a button made of a face and an icon; the press lands on the icon.
+    auto screen = makeBox("screen", 0, 0, 700, 525);
+    auto button = makeBox("playSelect", 100, 100, 200, 80);
+    button->buttonMode = true;
+    button->mouseChildren = false;  // as the art makes its buttons
+    auto icon = makeBox("icon", 120, 110, 40, 40);
+    button->addChild(icon);
+    screen->addChild(button);
+    auto plain = makeBox("sign", 400, 100, 100, 100);  // takes clicks but is no button
+    screen->addChild(plain);
+    stage->addChild(screen);
+
+    for (auto mode : {InputMode::TouchPoint, InputMode::Gesture}) {
+        heard.clear();
+        input.setMode(mode);
+        input.pointerDown(3, {130, 120}, false);
+        EXPECT_TRUE(button->pressed());
+        EXPECT_FALSE(icon->pressed());
+        EXPECT_FALSE(screen->pressed());
+        input.pointerMove(3, {250, 170}, false);  // still on the button
+        EXPECT_TRUE(button->pressed());
+        input.pointerMove(3, {250, 300}, false);  // slid off: it pops back
+        EXPECT_FALSE(button->pressed());
+        input.pointerMove(3, {150, 150}, false);  // and back on
+        EXPECT_TRUE(button->pressed());
+        input.pointerUp(3, {150, 150}, false);
+        EXPECT_FALSE(button->pressed());
+        EXPECT_EQ(of(EventType::CLICK).size(), 1u);
+    }
+
+    // A press on a part that takes presses of its own still holds the button down.
+    button->mouseChildren = true;
+    input.pointerDown(1, {130, 120}, true);
+    EXPECT_TRUE(button->pressed());
+    input.pointerUp(1, {130, 120}, true);
+    EXPECT_FALSE(button->pressed());
+
+    // Two fingers on it: it stays down until the last lets go.
+    input.pointerDown(1, {150, 140}, false);
+    input.pointerDown(2, {250, 140}, false);
+    input.pointerUp(1, {150, 140}, false);
+    EXPECT_TRUE(button->pressed());
+    input.pointerUp(2, {250, 140}, false);
+    EXPECT_FALSE(button->pressed());
+
+    // Lost releases let it go too; a press on what is no button presses nothing.
+    input.pointerDown(1, {150, 140}, true);
+    input.releaseAll();
+    EXPECT_FALSE(button->pressed());
+    input.pointerDown(1, {450, 150}, true);
+    EXPECT_FALSE(plain->pressed());
+    EXPECT_FALSE(screen->pressed());
+    input.pointerUp(1, {450, 150}, true);
+
+    // A button taken off the display while held is let go at the release.
+    input.pointerDown(1, {150, 140}, true);
+    screen->removeChild(button.get());
+    input.pointerUp(1, {150, 140}, true);
+    EXPECT_FALSE(button->pressed());
+}
+
 struct SwipeCase {
     double dx, dy;
     int64_t ms;

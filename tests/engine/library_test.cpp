@@ -58,10 +58,11 @@ const char* kFixture = R"({
         {"name": "flag", "span": [2, 3], "visible": false, "shape": [{"poly": [0, 0, 10, 5, 0, 10]}]},
         {"name": "label", "span": 3, "text": {"value": "GO", "size": 18, "bold": true, "align": "center",
                                               "box": [60, 30], "color": "#ffcc00", "outline": [2, "ink"]}},
-        {"name": "group", "button": true, "frames": 2, "autoplay": true, "children": [
-          {"name": "inner", "shape": [{"path": "M0 0 H20 V10 Z"}]}]}
+        {"name": "group", "button": true, "mouseChildren": false, "frames": 2, "autoplay": true,
+         "loop": false, "children": [{"name": "inner", "shape": [{"path": "M0 0 H20 V10 Z"}]}]}
       ]
     },
+    "Pop": {"frames": 4, "loop": false, "children": [{"name": "dot", "shape": [{"circle": [0, 0, 2]}]}]},
     "Slider": {
       "frames": 11,
       "children": [{"name": "knob", "x": 7, "y": 3, "span": [1, 11], "shape": [{"rect": [0, 0, 2, 2]}],
@@ -113,9 +114,21 @@ TEST_F(LibraryTest, BuildsTheTreeOfASymbol) {
     auto group = cart->child<MovieClip>("group");
     ASSERT_TRUE(group);
     EXPECT_TRUE(group->buttonMode);
+    EXPECT_FALSE(group->mouseChildren);
+    EXPECT_FALSE(group->loop);
+    EXPECT_TRUE(cart->mouseChildren);
+    EXPECT_TRUE(cart->loop);
     EXPECT_TRUE(group->isPlaying());
     EXPECT_FALSE(cart->isPlaying());
     EXPECT_TRUE(group->child<Shape>("inner"));
+
+    // A symbol that plays once holds its last frame.
+    auto pop = lib.createAs<MovieClip>("Pop");
+    ASSERT_TRUE(pop);
+    pop->gotoAndPlay(2);
+    for (int i = 0; i < 6; ++i) pop->advance();
+    EXPECT_EQ(pop->currentFrame(), 4);
+    EXPECT_FALSE(pop->isPlaying());
 }
 
 TEST_F(LibraryTest, ChildrenComeAndGoWithTheirFrameSpans) {
@@ -244,6 +257,9 @@ TEST_F(LibraryTest, BadArtGetsAMessageNamingTheFileSymbolAndChild) {
          "bad.json: symbol 'A' child 'kid': unknown symbol 'Ghost'"},
         {R"({"symbols": {"A": {"children": [{"name": "box", "children": [{"name": "kid", "symbol": "Ghost"}]}]}}})",
          "child 'box/kid': unknown symbol 'Ghost'"},
+        {R"({"symbols": {"A": {"children": [{"name": "kid", "mouseChildren": false, "text": "x"}]}}})",
+         "child 'kid': \"mouseChildren\" on a child that holds no children"},
+        {R"({"symbols": {"A": {"loop": 0, "children": []}}})", "\"loop\" is not true or false"},
         {R"({"symbols": {"A": {"children": [}}})", "bad.json: malformed JSON"},
         {R"([1, 2])", "bad.json: no \"symbols\" object"},
     };

@@ -131,6 +131,40 @@ TEST_F(RenderTest, ShowAllPutsTheDesignAreaInTheMiddleAndTheRestOfThePlaneBeside
     EXPECT_EQ(px(5, 700), kBlack);          // the background is black
 }
 
+TEST_F(RenderTest, AHeldButtonDrawsSmallerAboutItsMiddleAndComesBack) {
+    // A button inside a cached screen, itself cached: both layers must follow the press.
+    auto screen = std::make_shared<Container>();
+    screen->cacheAsBitmap = true;
+    auto button = std::make_shared<Container>();
+    button->addChild(rect(200, 100, 300, 200, 0xFF0000));
+    button->cacheAsBitmap = true;
+    screen->addChild(button);
+    stage.addChild(screen);
+
+    render(700, 525);
+    const std::vector<uint32_t> up = pixels;
+    const int area = inked(0, 0, 700, 525);
+    EXPECT_EQ(area, 300 * 200);
+
+    button->setPressed(true);  // held, but no button: drawn as it is
+    render(700, 525);
+    EXPECT_EQ(maxDifference(up), 0);
+
+    button->buttonMode = true;
+    for (int frame = 0; frame < 3; ++frame) {  // vectors first, then the layers made anew
+        render(700, 525);
+        EXPECT_NEAR(inked(0, 0, 700, 525), area * 0.92 * 0.92, 600) << frame;
+        EXPECT_NEAR(inkCentreX(), 350, 0.5) << frame;
+        EXPECT_EQ(px(204, 104), kBlack);  // the corners draw in
+        EXPECT_EQ(px(350, 200), kRed);
+    }
+    EXPECT_LE(maxDifference(vectorFrame()), 2);
+
+    button->setPressed(false);
+    render(700, 525);
+    EXPECT_EQ(differing(up, 2), 0);
+}
+
 TEST_F(RenderTest, AlphaBlendsAndGroupsFadeAsOnePicture) {
     stage.addChild(rect(0, 0, 100, 100, 0xFFFFFF, 0.5));  // paint alpha
     auto half = rect(100, 0, 100, 100, 0xFFFFFF);

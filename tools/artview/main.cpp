@@ -1,11 +1,15 @@
 // vm_artview SYMBOL OUT.png [--frame N] [--size WxH] [--origin] [--scale S] [--bg #rrggbb]
-//            [--assets DIR]
+//            [--goto PATH=N]... [--hide PATH]... [--press PATH]... [--assets DIR]
 // Draws one library symbol on a stage of the design size shown on a WxH screen (default
-// 1280x720), centred, or at the design origin as the game places screens (--origin).
+// 1280x720), centred, or at the design origin as the game places screens (--origin). PATH is
+// a child's instance names joined with dots below the symbol ("container.zone1.anim.level1"):
+// --goto stands that clip on frame N, --hide hides it and --press draws it held down, to look
+// at the states the code puts the art in.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/display/MovieClip.h"
@@ -25,11 +29,14 @@ struct Args {
     double scale = 1;
     bool hasBackground = false;
     uint32_t background = 0;
+    std::vector<std::pair<std::string, int32_t>> gotos;
+    std::vector<std::string> hidden, pressed;
 };
 
 int usage() {
     std::cerr << "usage: vm_artview SYMBOL OUT.png [--frame N] [--size WxH] [--origin] "
-                 "[--scale S] [--bg #rrggbb] [--assets DIR]\n"
+                 "[--scale S] [--bg #rrggbb] [--goto PATH=N]... [--hide PATH]... "
+                 "[--press PATH]... [--assets DIR]\n"
                  "       vm_artview --list [--assets DIR]\n";
     return 2;
 }
@@ -51,6 +58,15 @@ bool parse(int argc, char** argv, Args& a) {
             std::string c = argv[++i];
             a.hasBackground = true;
             a.background = uint32_t(std::strtoul(c.c_str() + (c[0] == '#'), nullptr, 16));
+        } else if (s == "--goto" && more) {
+            std::string g = argv[++i];
+            size_t eq = g.rfind('=');
+            if (eq == std::string::npos) return false;
+            a.gotos.emplace_back(g.substr(0, eq), std::atoi(g.c_str() + eq + 1));
+        } else if (s == "--hide" && more) {
+            a.hidden.push_back(argv[++i]);
+        } else if (s == "--press" && more) {
+            a.pressed.push_back(argv[++i]);
         } else if (s == "--assets" && more) {
             a.assets = argv[++i];
         } else if (s.rfind("--", 0) == 0) {
@@ -70,6 +86,22 @@ void addBackground(engine::Stage& stage, uint32_t color) {
     bg->graphics.beginFill(color);
     bg->graphics.drawRect(-5000, -5000, 10000, 10000);
     stage.addChild(bg);
+}
+
+engine::DisplayObject* childAt(engine::DisplayObject& root, const std::string& path) {
+    engine::DisplayObject* obj = engine::findByPath(root, path);
+    if (!obj) std::cerr << "vm_artview: no child " << path << "\n";
+    return obj;
+}
+
+void applyStates(engine::DisplayObject& root, const Args& a) {
+    for (auto& [path, frame] : a.gotos)
+        if (auto* clip = dynamic_cast<engine::MovieClip*>(childAt(root, path)))
+            clip->gotoAndStop(frame);
+    for (auto& path : a.hidden)
+        if (auto* obj = childAt(root, path)) obj->visible = false;
+    for (auto& path : a.pressed)
+        if (auto* obj = childAt(root, path)) obj->setPressed(true);
 }
 
 }  // namespace
@@ -97,6 +129,7 @@ int main(int argc, char** argv) {
     if (a.hasBackground) addBackground(stage, a.background);
     if (auto clip = std::dynamic_pointer_cast<engine::MovieClip>(obj); clip && a.frame > 0)
         clip->gotoAndStop(a.frame);
+    applyStates(*obj, a);
     obj->scaleX = obj->scaleY = a.scale;
     if (!a.origin) {
         engine::Rect b = obj->boundsInParent();
