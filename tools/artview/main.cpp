@@ -1,11 +1,12 @@
 // vm_artview SYMBOL OUT.png [--frame N] [--size WxH] [--origin] [--scale S] [--bg #rrggbb]
 //            [--goto PATH=N]... [--hide PATH]... [--press PATH]... [--text PATH=T]...
-//            [--x PATH=X]... [--assets DIR]
+//            [--x PATH=X]... [--under SYMBOL]... [--assets DIR]
 // Draws one library symbol on a stage of the design size shown on a WxH screen (default
 // 1280x720), centred, or at the design origin as the game places screens (--origin). PATH is
 // a child's instance names joined with dots below the symbol ("container.zone1.anim.level1"):
 // --goto stands that clip on frame N, --hide hides it, --press draws it held down, --text writes
-// into a text field and --x moves it across, to look at the states the code puts the art in.
+// into a text field and --x moves it across, to look at the states the code puts the art in;
+// --under draws other symbols beneath it at the design origin, as an overlay lies over a screen.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -33,13 +34,14 @@ struct Args {
     uint32_t background = 0;
     std::vector<std::pair<std::string, int32_t>> gotos;
     std::vector<std::pair<std::string, std::string>> texts, moves;
-    std::vector<std::string> hidden, pressed;
+    std::vector<std::string> hidden, pressed, under;
 };
 
 int usage() {
     std::cerr << "usage: vm_artview SYMBOL OUT.png [--frame N] [--size WxH] [--origin] "
                  "[--scale S] [--bg #rrggbb] [--goto PATH=N]... [--hide PATH]... "
-                 "[--press PATH]... [--text PATH=T]... [--x PATH=X]... [--assets DIR]\n"
+                 "[--press PATH]... [--text PATH=T]... [--x PATH=X]... [--under SYMBOL]... "
+                 "[--assets DIR]\n"
                  "       vm_artview --list [--assets DIR]\n";
     return 2;
 }
@@ -71,6 +73,8 @@ bool parse(int argc, char** argv, Args& a) {
             if (s == "--x") a.moves.emplace_back(path, value);
         } else if (s == "--hide" && more) {
             a.hidden.push_back(argv[++i]);
+        } else if (s == "--under" && more) {
+            a.under.push_back(argv[++i]);
         } else if (s == "--press" && more) {
             a.pressed.push_back(argv[++i]);
         } else if (s == "--assets" && more) {
@@ -138,6 +142,8 @@ int main(int argc, char** argv) {
     engine::Stage stage;
     stage.setScreenSize(a.width, a.height);
     if (a.hasBackground) addBackground(stage, a.background);
+    for (auto& name : a.under)
+        if (auto below = library.create(name)) stage.addChild(below);
     if (auto clip = std::dynamic_pointer_cast<engine::MovieClip>(obj); clip && a.frame > 0)
         clip->gotoAndStop(a.frame);
     applyStates(*obj, a);
