@@ -336,6 +336,8 @@ TEST_F(MenuArt, TheMiniAdWaitsEmptyWithItsFrameAroundThePicture) {
     auto frame = tile->child<MovieClip>("frame");
     ASSERT_TRUE(holder && frame);
     EXPECT_EQ(holder->numChildren(), 0);
+    EXPECT_FALSE(holder->visible);  // no empty frame shows before the game has a picture
+    EXPECT_FALSE(frame->visible);
     EXPECT_DOUBLE_EQ(holder->x, 0);
     EXPECT_DOUBLE_EQ(holder->y, 0);
     Rect around = frame->boundsInParent();
