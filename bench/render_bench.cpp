@@ -1,6 +1,6 @@
 // One 1280 x 720 frame of the title (the title screen with the promotion panel above it), of a
-// level-sized ground layer and of a truck's body and wheels turning, with and without cached
-// layers.
+// level-sized ground layer, of a truck's body and wheels turning and of a selection screen in
+// the middle of a carousel step, with and without cached layers.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -119,6 +119,36 @@ void BM_TurningTruck(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TurningTruck)->ArgName("cached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A selection screen while a step runs: the strip slides, the gears turn and every item swings.
+void BM_CarouselStep(benchmark::State& state) {
+    auto stage = std::make_shared<engine::Stage>();
+    stage->setScreenSize(kWidth, kHeight);
+    auto screen = art().createAs<engine::MovieClip>(state.range(1) ? "SelectLevel" : "Select");
+    if (!screen) std::exit(1);
+    stage->addChild(screen);
+    auto strip = screen->child<engine::Container>("container");
+    std::vector<engine::DisplayObject*> moving;
+    for (auto& item : strip->children())
+        moving.push_back(static_cast<engine::Container&>(*item).getChildByName("anim").get());
+    for (const char* gear : {"roata0", "roata1", "roata2"})
+        moving.push_back(screen->getChildByName(gear).get());
+    engine::Renderer renderer;
+    renderer.setCaching(state.range(0) != 0);
+    std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
+    int64_t n = 0;
+    for (auto _ : state) {
+        ++n;
+        strip->x = -double(n % 45) * (state.range(1) ? 13.3 : 7.8);
+        for (auto* obj : moving) obj->setRotation(10 * std::sin(double(n) * 0.1));
+        renderer.render(*stage, pixels.data(), kWidth, kHeight, kWidth * 4);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK(BM_CarouselStep)
+    ->ArgNames({"cached", "levels"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,10 +1,12 @@
 // vm_artview SYMBOL OUT.png [--frame N] [--size WxH] [--origin] [--scale S] [--bg #rrggbb]
-//            [--goto PATH=N]... [--hide PATH]... [--press PATH]... [--assets DIR]
+//            [--goto PATH=N]... [--hide PATH]... [--press PATH]... [--text PATH=T]...
+//            [--x PATH=X]... [--under SYMBOL]... [--assets DIR]
 // Draws one library symbol on a stage of the design size shown on a WxH screen (default
 // 1280x720), centred, or at the design origin as the game places screens (--origin). PATH is
 // a child's instance names joined with dots below the symbol ("container.zone1.anim.level1"):
-// --goto stands that clip on frame N, --hide hides it and --press draws it held down, to look
-// at the states the code puts the art in.
+// --goto stands that clip on frame N, --hide hides it, --press draws it held down, --text writes
+// into a text field and --x moves it across, to look at the states the code puts the art in;
+// --under draws other symbols beneath it at the design origin, as an overlay lies over a screen.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -15,6 +17,7 @@
 #include "engine/display/MovieClip.h"
 #include "engine/display/Shape.h"
 #include "engine/display/Stage.h"
+#include "engine/display/TextField.h"
 #include "engine/library/Library.h"
 #include "engine/render/Renderer.h"
 
@@ -30,13 +33,15 @@ struct Args {
     bool hasBackground = false;
     uint32_t background = 0;
     std::vector<std::pair<std::string, int32_t>> gotos;
-    std::vector<std::string> hidden, pressed;
+    std::vector<std::pair<std::string, std::string>> texts, moves;
+    std::vector<std::string> hidden, pressed, under;
 };
 
 int usage() {
     std::cerr << "usage: vm_artview SYMBOL OUT.png [--frame N] [--size WxH] [--origin] "
                  "[--scale S] [--bg #rrggbb] [--goto PATH=N]... [--hide PATH]... "
-                 "[--press PATH]... [--assets DIR]\n"
+                 "[--press PATH]... [--text PATH=T]... [--x PATH=X]... [--under SYMBOL]... "
+                 "[--assets DIR]\n"
                  "       vm_artview --list [--assets DIR]\n";
     return 2;
 }
@@ -58,13 +63,18 @@ bool parse(int argc, char** argv, Args& a) {
             std::string c = argv[++i];
             a.hasBackground = true;
             a.background = uint32_t(std::strtoul(c.c_str() + (c[0] == '#'), nullptr, 16));
-        } else if (s == "--goto" && more) {
+        } else if ((s == "--goto" || s == "--text" || s == "--x") && more) {
             std::string g = argv[++i];
-            size_t eq = g.rfind('=');
+            size_t eq = g.find('=');
             if (eq == std::string::npos) return false;
-            a.gotos.emplace_back(g.substr(0, eq), std::atoi(g.c_str() + eq + 1));
+            std::string path = g.substr(0, eq), value = g.substr(eq + 1);
+            if (s == "--goto") a.gotos.emplace_back(path, std::atoi(value.c_str()));
+            if (s == "--text") a.texts.emplace_back(path, value);
+            if (s == "--x") a.moves.emplace_back(path, value);
         } else if (s == "--hide" && more) {
             a.hidden.push_back(argv[++i]);
+        } else if (s == "--under" && more) {
+            a.under.push_back(argv[++i]);
         } else if (s == "--press" && more) {
             a.pressed.push_back(argv[++i]);
         } else if (s == "--assets" && more) {
@@ -102,6 +112,11 @@ void applyStates(engine::DisplayObject& root, const Args& a) {
         if (auto* obj = childAt(root, path)) obj->visible = false;
     for (auto& path : a.pressed)
         if (auto* obj = childAt(root, path)) obj->setPressed(true);
+    for (auto& [path, value] : a.texts)
+        if (auto* field = dynamic_cast<engine::TextField*>(childAt(root, path)))
+            field->setText(value);
+    for (auto& [path, value] : a.moves)
+        if (auto* obj = childAt(root, path)) obj->x = std::atof(value.c_str());
 }
 
 }  // namespace
@@ -127,6 +142,8 @@ int main(int argc, char** argv) {
     engine::Stage stage;
     stage.setScreenSize(a.width, a.height);
     if (a.hasBackground) addBackground(stage, a.background);
+    for (auto& name : a.under)
+        if (auto below = library.create(name)) stage.addChild(below);
     if (auto clip = std::dynamic_pointer_cast<engine::MovieClip>(obj); clip && a.frame > 0)
         clip->gotoAndStop(a.frame);
     applyStates(*obj, a);
