@@ -3,6 +3,9 @@
 #include "engine/library/Library.h"
 #include "promo/BigAdContainerHolder_133.h"
 #include "screens/ScreenControl.h"
+#include "screens/Select.h"
+#include "screens/SelectLevel.h"
+#include "screens/levelBtn_30.h"
 #include "screens/preloaderScreen_1.h"
 
 namespace {
@@ -16,4 +19,7 @@ void GameClasses::registerAll(engine::Library& library) {
     add<preloaderScreen_1>(library, "preloaderScreen_1");
     add<BigAdContainerHolder_133>(library, "BigAdContainerHolder_133");
     add<ScreenControl>(library, "ScreenControl");
+    add<Select>(library, "Select");
+    add<SelectLevel>(library, "SelectLevel");
+    add<levelBtn_30>(library, "levelBtn_30");
 }

@@ -135,14 +135,25 @@ void MovieClip::drainScripts() {
         p.pop_front();
         clip->pending_ = false;
         auto keep = std::static_pointer_cast<MovieClip>(clip->weak_from_this().lock());
-        if (!keep) continue;
-        int32_t frame = clip->pendingScriptFrame_;
-        clip->pendingScriptFrame_ = 0;
-        auto it = clip->scripts_.find(frame);
-        if (it == clip->scripts_.end() || frame != clip->currentFrame_) continue;
-        auto script = it->second;
-        script();
+        if (keep) clip->runPending();
     }
+}
+
+void MovieClip::runPending() {
+    int32_t frame = pendingScriptFrame_;
+    pendingScriptFrame_ = 0;
+    auto it = scripts_.find(frame);
+    if (it == scripts_.end() || frame != currentFrame_) return;
+    auto script = it->second;
+    script();
+}
+
+void MovieClip::runDueScript() {
+    if (!pending_) return;
+    pendingScripts().erase(inPending_);
+    pending_ = false;
+    auto keep = weak_from_this().lock();
+    runPending();
 }
 
 void MovieClip::advanceAll() {

@@ -43,6 +43,10 @@ public:
     void prevFrame() { gotoAndStop(currentFrame_ - 1); }
 
     void addFrameScript(int32_t frame, std::function<void()> script);
+    // Runs the script of the frame this clip was just sent to now instead of at the next
+    // drain: for a parent that moves a child's playhead inside its own script and then sets what
+    // the child's script sets, so that the parent's values stay. Nothing when none is due.
+    void runDueScript();
 
     // Called by the library once a symbol made as this class has all its frames and children.
     virtual void constructed() {}
@@ -72,6 +76,7 @@ private:
     void placeChild(const Placed& p);
     static void applyKeys(DisplayObject& obj, const std::vector<TimelineKey>& keys, int32_t frame);
     void markScriptPending();
+    void runPending();
 
     int32_t totalFrames_ = 1;
     int32_t currentFrame_ = 1;

@@ -204,6 +204,34 @@ TEST_F(DisplayTest, ClipsLeavingTheQueuesKeepTheOthersInOrder) {
     EXPECT_EQ(clips[3]->currentFrame(), 2);
 }
 
+TEST_F(DisplayTest, AParentCanRunAChildsDueScriptBeforeSettingWhatItSets) {
+    // The parent is made first, so its script runs first; it sends the child to frame 2, whose
+    // script writes the label, and then writes the label itself.
+    for (bool runFirst : {false, true}) {
+        std::vector<int32_t> ran;
+        std::string label;
+        auto parent = std::make_shared<MovieClip>();
+        auto child = std::make_shared<MovieClip>(2);
+        child->addFrameScript(1, [&] { ran.push_back(1); });
+        child->addFrameScript(2, [&] {
+            ran.push_back(2);
+            label = "child";
+        });
+        parent->addFrameScript(1, [&] {
+            child->gotoAndStop(2);
+            if (runFirst) child->runDueScript();
+            label = "parent";
+        });
+        MovieClip::drainScripts();
+        EXPECT_EQ(ran, (std::vector<int32_t>{2})) << runFirst;
+        // Left to the drain, the child's script comes last and its label wins.
+        EXPECT_EQ(label, runFirst ? "parent" : "child");
+        child->runDueScript();
+        MovieClip::drainScripts();
+        EXPECT_EQ(ran, (std::vector<int32_t>{2})) << "nothing due: nothing runs";
+    }
+}
+
 TEST_F(DisplayTest, PlayheadGotoPlayAdvanceAndWrap) {
     auto clip = std::make_shared<MovieClip>(3);
     EXPECT_EQ(clip->currentFrame(), 1);

@@ -1,0 +1,85 @@
+// The selection screens as the game makes them: from the real art, under the real root.
+#include <gtest/gtest.h>
+
+#include "code/Bike.h"
+#include "code/Main.h"
+#include "engine/input/InputSystem.h"
+#include "screens/Select.h"
+#include "screens/SelectLevel.h"
+#include "screens/levelBtn_30.h"
+#include "support/GameHarness.h"
+
+namespace {
+
+class RealArt : public ::testing::Test {
+protected:
+    void SetUp() override { game_.toTitle(); }
+    Main& main() { return game_.main(); }
+    void toScreen(const std::function<void()>& opener) {
+        game_.app().run([&] {
+            main().removeAllChilds(main());
+            opener();
+        });
+    }
+    GameHarness game_;
+};
+
+TEST_F(RealArt, BothScreensFindEveryPartTheyUse) {
+    main().selectableCar = 5;
+    main().selectableLevel = 18;
+    Main::currentLevel = 1;
+    Main::currentCar = 0;
+    testing::internal::CaptureStderr();
+    toScreen([&] { main().showSelect(); });
+    auto select = std::dynamic_pointer_cast<Select>(main().selectScreen);
+    toScreen([&] { main().selectLevel(); });
+    auto levels = std::dynamic_pointer_cast<SelectLevel>(main().selectLevelScreen);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("has no"), std::string::npos);
+    for (Carousel* c :
+         {static_cast<Carousel*>(select.get()), static_cast<Carousel*>(levels.get())}) {
+        ASSERT_TRUE(c);
+        EXPECT_TRUE(c->container && c->prevBtn && c->nextBtn);
+        for (auto& g : c->gears) EXPECT_TRUE(g);
+        for (auto& a : c->anims) EXPECT_TRUE(a);
+    }
+    ASSERT_EQ(select->pages.size(), 5u);
+    EXPECT_TRUE(select->lacat && select->lacat->getChildByName("level"));
+    for (int32_t zone = 1; zone <= 4; ++zone)
+        for (int32_t slot = 1; slot <= 6; ++slot) {
+            auto b = levels->levelButton(zone, slot);
+            ASSERT_TRUE(b) << zone << "/" << slot;
+            EXPECT_EQ(b->currentFrame(), zone < 4 ? 2 : 1);
+            if (zone < 4) {
+                EXPECT_TRUE(b->nr) << zone << "/" << slot;
+            }
+        }
+    for (const char* name : {"playSelect", "backSelect", "moreg", "facebook_btn"})
+        EXPECT_TRUE(select->getChildByName(name)) << name;
+    for (const char* name : {"playSelectLvl", "backSelectLvl", "moreg", "facebook_btn"})
+        EXPECT_TRUE(levels->getChildByName(name)) << name;
+}
+
+TEST_F(RealArt, PagingOntoLockedTrucksStillDrivesTheLastUnlockedOne) {
+    main().firstTimePlay = 0;
+    main().selectableCar = 1;
+    main().selectableLevel = 1;
+    Main::currentCar = 0;
+    Main::currentLevel = 1;
+    toScreen([&] { main().showSelect(); });
+    auto& app = game_.app();
+    for (int32_t i = 0; i < 4; ++i) {
+        app.run([&] { app.input().swipe(-1); });
+        game_.frames(46);
+    }
+    auto select = std::dynamic_pointer_cast<Select>(main().selectScreen);
+    ASSERT_TRUE(select);
+    EXPECT_EQ(select->visibleCar, 4);
+    EXPECT_TRUE(select->lacat->visible);
+    ASSERT_TRUE(game_.click("root.Select.playSelect"));
+    ASSERT_TRUE(game_.click("root.SelectLevel.playSelectLvl"));
+    ASSERT_TRUE(Main::masina);
+    EXPECT_EQ(Main::masina->type, 0);
+    EXPECT_EQ(Main::currentCar, 0);
+}
+
+}  // namespace
