@@ -127,6 +127,11 @@ void Main::initiateGame(double level) {
     viewport->addEventListener(ViewportScroll::ON_SCROLL, "onScroll", [this](engine::Event& e) {
         onScroll(static_cast<ViewportScroll&>(e));
     });
+    // The body clips stand at the container's origin until a display sync: put them on their
+    // bodies first, or the first camera step sees the truck there and the first frame shows
+    // the level out of place (and the props in its corner).
+    l = int32_t(dinamicObjects.size());
+    syncDisplay();
     viewport->updateViewport();
 
     hookRunInput();
@@ -140,7 +145,6 @@ void Main::initiateGame(double level) {
     setText(interfata, "stars", "Stars:0");
     setText(interfata, "life", " " + std::to_string(int32_t(masina->life)));
 
-    l = int32_t(dinamicObjects.size());
     switchMusic(false);
 }
 

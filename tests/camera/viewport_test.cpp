@@ -49,11 +49,14 @@ TEST_F(ViewportTest, BoundsFollowTheScreenWidthAndOffset) {
     struct Case {
         int32_t width;
         double rightBound;
+        double upperBound;  // from the screen's top edge, not from its left one
     };
-    for (Case c : {Case{700, -16418}, Case{933, -16301}}) {
+    for (Case c : {Case{700, -16418, 20}, Case{933, -16301, 20}, Case{1166, -16185, 20},
+                   Case{656, -16440, 20 - 17.6}}) {
         screen(c.width);
         Rig rig;
         EXPECT_EQ(rig.camera->rightBound(), c.rightBound) << c.width;
+        EXPECT_NEAR(rig.camera->upperBound(), c.upperBound, 0.05) << c.width;
         EXPECT_EQ(rig.camera->levelWidth(), 17108);
         EXPECT_EQ(rig.camera->levelHeight(), 910);
         EXPECT_EQ(rig.camera->bottomLimit(), 375);
@@ -91,12 +94,14 @@ TEST_P(ViewportScrollTest, OffsetsBringTheChassisBackToTheDeadZone) {
 
 // 16:9 (933 wide, offset -116): dead zone x 266.571.. to 267.571.., y 262.5 to 263.5; the
 // view scrolls back while the container is left of -166, on while it is right of -16301, up
-// while it is above -96 and down while its y is above -535.
+// while its y is below 20 and down while its y is above -535.
 // 4:3 (700 wide, offset 0): dead zone x 200 to 201; left bound -50, right -16418, up 20.
+// 20:9 (1166 wide, offset -233) rises as 4:3 does; 5:4 (656 wide) shows 17.6 units more above
+// the design area, so it rises while the container's y is below 2.4.
 INSTANTIATE_TEST_SUITE_P(
     Camera, ViewportScrollTest,
     ::testing::Values(
-        ScrollCase{"16:9 run start, chassis at the origin", 933, -116, 0, -116, 0, false, 0, 0},
+        ScrollCase{"16:9 chassis at the origin", 933, -116, 0, -116, 0, true, 0, 262},
         ScrollCase{"16:9 inside the dead zone", 933, -116, 0, 267.5, 263.25, false, 0, 0},
         ScrollCase{"16:9 ahead, cut toward zero", 933, -116, 0, 400.5, 263.25, true, -132, 0},
         ScrollCase{"16:9 behind, deep in the level", 933, -2000, 0, 100.5, 263.25, true, 166, 0},
@@ -110,7 +115,14 @@ INSTANTIATE_TEST_SUITE_P(
         ScrollCase{"16:9 below with the level's bottom up", 933, -116, -535, 267.5, 300.5, false, 0,
                    0},
         ScrollCase{"16:9 above, container high", 933, -116, -100, 267.5, 100.5, true, 0, 162},
-        ScrollCase{"16:9 above at the up bound", 933, -116, -96, 267.5, 100.5, false, 0, 0},
+        ScrollCase{"16:9 above, container just high enough", 933, -116, 19, 267.5, 100.5, true, 0,
+                   162},
+        ScrollCase{"16:9 above at the up bound", 933, -116, 20, 267.5, 100.5, false, 0, 0},
+        ScrollCase{"20:9 above, container just high enough", 1166, -233, 19, 333.5, 100.5, true, 0,
+                   162},
+        ScrollCase{"20:9 above at the up bound", 1166, -233, 20, 333.5, 100.5, false, 0, 0},
+        ScrollCase{"5:4 above, container just high enough", 656, 22, 2, 187.9, 100.5, true, 0, 162},
+        ScrollCase{"5:4 above at the up bound", 656, 22, 3, 187.9, 100.5, false, 0, 0},
         ScrollCase{"16:9 both axes", 933, -1000, -200, 500.5, 400.5, true, -232, -136},
         ScrollCase{"4:3 run start lowers the level", 700, 0, 0, 0, 0, true, 0, 262},
         ScrollCase{"4:3 inside the dead zone", 700, 0, 0, 200.5, 263.25, false, 0, 0},
