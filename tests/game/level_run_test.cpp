@@ -232,6 +232,29 @@ TEST_F(LevelRun, TearingDownKeepsOrClearsTheScreen) {
     EXPECT_TRUE(mainChildren().empty());
 }
 
+// The truck's clips keep the rig's own order (chassis, then its wheels, then the arms, the back
+// arm on top) and all of them lie over the level clip, whose scenery stands behind the road:
+// on levels without props the level clip is the topmost child when the truck is made.
+TEST_F(LevelRun, TheTruckIsDrawnInFrontOfTheLevelsScenery) {
+    online(true);
+    for (double level : {1.0, 2.0, 3.0, 7.0, 18.0}) {
+        play(level);
+        const auto& container = *game_.main().levelContainer;
+        auto at = [&](const std::string& name) {
+            auto c = container.getChildByName(name);
+            return c ? container.getChildIndex(c.get()) : -1;
+        };
+        const std::vector<int32_t> order{at("graphics"),       at("Masina"),
+                                         at("RoataF"),         at("RoataB"),
+                                         at("SuspensieFata0"), at("SuspensieSpate0")};
+        EXPECT_EQ(order.front(), 1)
+            << "level " << level << ": the level clip right above the finish";
+        for (size_t i = 1; i < order.size(); ++i)
+            EXPECT_LT(order[i - 1], order[i]) << "level " << level << ", part " << i;
+        EXPECT_EQ(order.back(), container.numChildren() - 1) << "level " << level;
+    }
+}
+
 }  // namespace
 
 namespace {
