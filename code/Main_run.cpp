@@ -16,6 +16,7 @@
 #include "engine/library/Library.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/time/Clock.h"
+#include "levels/LevelLook.h"
 #include "screens/ScreenControl.h"
 
 namespace {
@@ -68,18 +69,23 @@ void Main::initiateGame(double level) {
     runClips.clear();
     runProps.clear();
 
+    // The sky and the hills behind the level take its look: one frame of each per look.
+    const int32_t look = LevelLook::of(n);
     auto& library = engine::Library::instance();
-    auto back = library.create("Background");
+    auto back = library.createAs<engine::MovieClip>("Background");
     if (!back) back = std::make_shared<engine::MovieClip>();
+    back->gotoAndStop(look);
     back->name = "Background";
     back->scaleX = back->scaleY = 2;
     back->x = -162;
     back->cacheAsBitmap = true;
     addChild(back);
 
-    background = addStage("BackgroundF");
-    background->x = STAGEOFFSETTO0;
-    background->scaleX = background->scaleY = 2;
+    auto front = addStage("BackgroundF");
+    front->gotoAndStop(look);
+    front->x = STAGEOFFSETTO0;
+    front->scaleX = front->scaleY = 2;
+    background = front;
 
     levelGraphics = addStage("Level" + std::to_string(n));
     levelGraphics->name = "graphics";

@@ -223,39 +223,50 @@ TEST_F(ViewportTest, ParallaxDivisorRoundsUp) {
     EXPECT_EQ(Viewport::parallaxDivisor(44482.8 / 19), 19);
 }
 
-// The sky is placed once at x -162, twice its size, and must fill every screen up to 20:9.
+// The sky is placed once at x -162, twice its size, and must fill every screen up to 20:9, in
+// the art of every look.
 TEST_F(ViewportTest, BackSkyCoversAWideScreen) {
-    auto sky = library.create("Background");
+    auto sky = library.createAs<engine::MovieClip>("Background");
     ASSERT_TRUE(sky);
+    ASSERT_EQ(sky->totalFrames(), 4);
     sky->scaleX = sky->scaleY = 2;
     sky->x = -162;
-    engine::Rect b = sky->boundsInParent();
-    EXPECT_LE(b.x, -233);
-    EXPECT_GE(b.right(), 933);
-    EXPECT_LE(b.y, 0);
-    EXPECT_GE(b.bottom(), 525);
+    for (int32_t look = 1; look <= sky->totalFrames(); ++look) {
+        sky->gotoAndStop(look);
+        engine::Rect b = sky->boundsInParent();
+        EXPECT_LE(b.x, -233) << look;
+        EXPECT_GE(b.right(), 933) << look;
+        EXPECT_LE(b.y, 0) << look;
+        EXPECT_GE(b.bottom(), 525) << look;
+    }
 }
 
 // The front layer follows the camera at 1 / divisor of its moves, and the divisor comes from
 // its own width: it must still reach past the screen's right edge when the camera has crossed
-// a whole level, with a margin for a last step that carries the view past the bound.
+// a whole level, with a margin for a last step that carries the view past the bound. Every
+// look's art is as wide, so every level scrolls it alike.
 TEST_F(ViewportTest, FrontLayerNeverRunsOutAcrossALevel) {
-    for (int32_t width : {700, 933, 1166}) {
-        screen(width);
-        auto layer = library.create("BackgroundF");
-        ASSERT_TRUE(layer);
-        layer->scaleX = layer->scaleY = 2;
-        layer->x = Main::STAGEOFFSETTO0;
-        double divisor = Viewport::parallaxDivisor(layer->width());
-        ASSERT_GT(divisor, 0);
+    for (int32_t look = 1; look <= 4; ++look) {
+        for (int32_t width : {700, 933, 1166}) {
+            screen(width);
+            auto layer = library.createAs<engine::MovieClip>("BackgroundF");
+            ASSERT_TRUE(layer);
+            ASSERT_EQ(layer->totalFrames(), 4);
+            layer->gotoAndStop(look);
+            layer->scaleX = layer->scaleY = 2;
+            layer->x = Main::STAGEOFFSETTO0;
+            double divisor = Viewport::parallaxDivisor(layer->width());
+            EXPECT_EQ(divisor, 19) << "look " << look;
 
-        Rig rig;
-        const double lastStep = 200;  // faster than any truck moves in a frame
-        double travel = Main::STAGEOFFSETTO0 - rig.camera->rightBound() + lastStep;
-        engine::Rect start = layer->boundsInParent();
-        EXPECT_LE(start.x, Main::STAGEOFFSETTO0 - lastStep / divisor) << width;
-        EXPECT_GE(start.right() - travel / divisor, Main::STAGEOFFSETTO0 + width) << width;
-        EXPECT_GE(start.bottom(), 525) << width;
+            Rig rig;
+            const double lastStep = 200;  // faster than any truck moves in a frame
+            double travel = Main::STAGEOFFSETTO0 - rig.camera->rightBound() + lastStep;
+            engine::Rect start = layer->boundsInParent();
+            EXPECT_LE(start.x, Main::STAGEOFFSETTO0 - lastStep / divisor) << width << " " << look;
+            EXPECT_GE(start.right() - travel / divisor, Main::STAGEOFFSETTO0 + width)
+                << width << " " << look;
+            EXPECT_GE(start.bottom(), 525) << width << " " << look;
+        }
     }
 }
 
