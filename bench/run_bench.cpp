@@ -34,16 +34,18 @@ void BM_TitleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMillisecond);
 
+// On a level of each look: 1 meadow by day, 3 desert, 4 snow, 7 night.
 void BM_RunningFrame(benchmark::State& state) {
+    const double level = double(state.range(0));
     GameHarness game;
-    startLevel(game, 1);
+    startLevel(game, level);
     std::vector<uint32_t> pixels(size_t(kW) * kH);
     game.frames(60);
     int64_t n = 0;
     for (auto _ : state) {
         if (++n % 600 == 0) {  // keep the truck on the level
             state.PauseTiming();
-            startLevel(game, 1);
+            startLevel(game, level);
             game.frames(60);
             state.ResumeTiming();
         }
@@ -51,7 +53,14 @@ void BM_RunningFrame(benchmark::State& state) {
         game.app().render(pixels.data(), kW, kH, kW * 4);
     }
 }
-BENCHMARK(BM_RunningFrame)->Unit(benchmark::kMillisecond);
+// The same frames in every repetition (60 to 600 of the drive), so that runs compare.
+BENCHMARK(BM_RunningFrame)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(7)
+    ->Iterations(540)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RunningUpdate(benchmark::State& state) {
     GameHarness game;

@@ -264,8 +264,16 @@ b2Vec2 Bike::layoutPoint(const std::string& child) const {
     return b2Vec2(float(part->x), float(part->y));
 }
 
+// The chassis goes directly below the topmost child, but never under the level clip
+// ("graphics"): its scenery stands behind the road, so behind the truck. Each wheel then goes
+// over the truck's clips so far.
 void Bike::insertBelowTop(const engine::DisplayObjectPtr& clip) {
-    levelContainer->addChildAt(clip, std::max(0, levelContainer->numChildren() - 1));
+    if (nextArtIndex_ < 0) {
+        nextArtIndex_ = std::max(0, levelContainer->numChildren() - 1);
+        if (auto level = levelContainer->getChildByName("graphics"))
+            nextArtIndex_ = std::max(nextArtIndex_, levelContainer->getChildIndex(level.get()) + 1);
+    }
+    levelContainer->addChildAt(clip, nextArtIndex_++);
 }
 
 b2Body* Bike::createBody(b2Vec2 position, double angle, const engine::DisplayObjectPtr& clip,

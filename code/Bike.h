@@ -144,4 +144,5 @@ private:
     // Every body clip of the truck: the bodies point at them, so they must outlive the bodies.
     std::vector<engine::DisplayObjectPtr> clips_;
     std::vector<b2Joint*> pendingJoints_;
+    int32_t nextArtIndex_ = -1;  // where insertBelowTop puts the next clip; -1 before the first
 };

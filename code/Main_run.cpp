@@ -16,6 +16,7 @@
 #include "engine/library/Library.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/time/Clock.h"
+#include "levels/LevelLook.h"
 #include "screens/ScreenControl.h"
 
 namespace {
@@ -68,18 +69,23 @@ void Main::initiateGame(double level) {
     runClips.clear();
     runProps.clear();
 
+    // The sky and the hills behind the level take its look: one frame of each per look.
+    const int32_t look = LevelLook::of(n);
     auto& library = engine::Library::instance();
-    auto back = library.create("Background");
+    auto back = library.createAs<engine::MovieClip>("Background");
     if (!back) back = std::make_shared<engine::MovieClip>();
+    back->gotoAndStop(look);
     back->name = "Background";
     back->scaleX = back->scaleY = 2;
     back->x = -162;
     back->cacheAsBitmap = true;
     addChild(back);
 
-    background = addStage("BackgroundF");
-    background->x = STAGEOFFSETTO0;
-    background->scaleX = background->scaleY = 2;
+    auto front = addStage("BackgroundF");
+    front->gotoAndStop(look);
+    front->x = STAGEOFFSETTO0;
+    front->scaleX = front->scaleY = 2;
+    background = front;
 
     levelGraphics = addStage("Level" + std::to_string(n));
     levelGraphics->name = "graphics";
@@ -127,6 +133,11 @@ void Main::initiateGame(double level) {
     viewport->addEventListener(ViewportScroll::ON_SCROLL, "onScroll", [this](engine::Event& e) {
         onScroll(static_cast<ViewportScroll&>(e));
     });
+    // The body clips stand at the container's origin until a display sync: put them on their
+    // bodies first, or the first camera step sees the truck there and the first frame shows
+    // the level out of place (and the props in its corner).
+    l = int32_t(dinamicObjects.size());
+    syncDisplay();
     viewport->updateViewport();
 
     hookRunInput();
@@ -140,7 +151,6 @@ void Main::initiateGame(double level) {
     setText(interfata, "stars", "Stars:0");
     setText(interfata, "life", " " + std::to_string(int32_t(masina->life)));
 
-    l = int32_t(dinamicObjects.size());
     switchMusic(false);
 }
 

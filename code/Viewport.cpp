@@ -26,6 +26,13 @@ Viewport::Viewport(engine::Rect& viewRectangle, int32_t,
     _ge = std::floor(Main::levelContainerHeight * kLevelScale);
     _wh = screenWidth - _gh + Main::STAGEOFFSETTO0 - 10;
     _he = screenHeight - 150;
+    _top = designTop(screenWidth, screenHeight);
+}
+
+double Viewport::designTop(double screenWidth, double screenHeight) {
+    if (screenWidth >= Main::STAGEWIDTH || screenWidth <= 0) return 0;
+    const double shownHeight = screenHeight * Main::STAGEWIDTH / screenWidth;
+    return -(shownHeight - screenHeight) / 2;
 }
 
 double Viewport::parallaxDivisor(double backgroundWidth) {
@@ -54,12 +61,12 @@ int32_t Viewport::horizontalOffset() const {
     return 0;
 }
 
-// The upward bound reads the horizontal screen offset, as the left one does: the design area
-// has no vertical offset of its own.
+// The upward bound is measured from the screen's top edge, so that every screen at least as wide
+// as 4:3 lets the view rise as far as 4:3 does.
 int32_t Viewport::verticalOffset() const {
     const engine::Rect& zone = _viewRectangle;
     double cy = _container->y;
-    if (actorY < zone.y && cy < Main::STAGEOFFSETTO0 + 20) return wholeTowardZero(zone.y - actorY);
+    if (actorY < zone.y && cy < upperBound()) return wholeTowardZero(zone.y - actorY);
     if (actorY > zone.bottom() && _ge + cy > _he) return wholeTowardZero(zone.bottom() - actorY);
     return 0;
 }

@@ -30,6 +30,12 @@ public:
     double bottomLimit() const { return _he; }
     double levelWidth() const { return _gh; }
     double levelHeight() const { return _ge; }
+    // The view rises only while the level container's y is below this.
+    double upperBound() const { return _top + 20; }
+
+    // The screen's top edge in design units: 0 on every screen at least as wide as the design
+    // area's 4:3; above it on a taller screen, where show-all leaves bands above and below.
+    static double designTop(double screenWidth, double screenHeight);
 
     engine::Point actorPosition;
     int32_t actorX = 0, actorY = 0;
@@ -46,4 +52,5 @@ private:
     double _he = 0;
     double _gh = 0;
     double _ge = 0;
+    double _top = 0;
 };

@@ -49,11 +49,14 @@ TEST_F(ViewportTest, BoundsFollowTheScreenWidthAndOffset) {
     struct Case {
         int32_t width;
         double rightBound;
+        double upperBound;  // from the screen's top edge, not from its left one
     };
-    for (Case c : {Case{700, -16418}, Case{933, -16301}}) {
+    for (Case c : {Case{700, -16418, 20}, Case{933, -16301, 20}, Case{1166, -16185, 20},
+                   Case{656, -16440, 20 - 17.6}}) {
         screen(c.width);
         Rig rig;
         EXPECT_EQ(rig.camera->rightBound(), c.rightBound) << c.width;
+        EXPECT_NEAR(rig.camera->upperBound(), c.upperBound, 0.05) << c.width;
         EXPECT_EQ(rig.camera->levelWidth(), 17108);
         EXPECT_EQ(rig.camera->levelHeight(), 910);
         EXPECT_EQ(rig.camera->bottomLimit(), 375);
@@ -91,12 +94,14 @@ TEST_P(ViewportScrollTest, OffsetsBringTheChassisBackToTheDeadZone) {
 
 // 16:9 (933 wide, offset -116): dead zone x 266.571.. to 267.571.., y 262.5 to 263.5; the
 // view scrolls back while the container is left of -166, on while it is right of -16301, up
-// while it is above -96 and down while its y is above -535.
+// while its y is below 20 and down while its y is above -535.
 // 4:3 (700 wide, offset 0): dead zone x 200 to 201; left bound -50, right -16418, up 20.
+// 20:9 (1166 wide, offset -233) rises as 4:3 does; 5:4 (656 wide) shows 17.6 units more above
+// the design area, so it rises while the container's y is below 2.4.
 INSTANTIATE_TEST_SUITE_P(
     Camera, ViewportScrollTest,
     ::testing::Values(
-        ScrollCase{"16:9 run start, chassis at the origin", 933, -116, 0, -116, 0, false, 0, 0},
+        ScrollCase{"16:9 chassis at the origin", 933, -116, 0, -116, 0, true, 0, 262},
         ScrollCase{"16:9 inside the dead zone", 933, -116, 0, 267.5, 263.25, false, 0, 0},
         ScrollCase{"16:9 ahead, cut toward zero", 933, -116, 0, 400.5, 263.25, true, -132, 0},
         ScrollCase{"16:9 behind, deep in the level", 933, -2000, 0, 100.5, 263.25, true, 166, 0},
@@ -110,7 +115,14 @@ INSTANTIATE_TEST_SUITE_P(
         ScrollCase{"16:9 below with the level's bottom up", 933, -116, -535, 267.5, 300.5, false, 0,
                    0},
         ScrollCase{"16:9 above, container high", 933, -116, -100, 267.5, 100.5, true, 0, 162},
-        ScrollCase{"16:9 above at the up bound", 933, -116, -96, 267.5, 100.5, false, 0, 0},
+        ScrollCase{"16:9 above, container just high enough", 933, -116, 19, 267.5, 100.5, true, 0,
+                   162},
+        ScrollCase{"16:9 above at the up bound", 933, -116, 20, 267.5, 100.5, false, 0, 0},
+        ScrollCase{"20:9 above, container just high enough", 1166, -233, 19, 333.5, 100.5, true, 0,
+                   162},
+        ScrollCase{"20:9 above at the up bound", 1166, -233, 20, 333.5, 100.5, false, 0, 0},
+        ScrollCase{"5:4 above, container just high enough", 656, 22, 2, 187.9, 100.5, true, 0, 162},
+        ScrollCase{"5:4 above at the up bound", 656, 22, 3, 187.9, 100.5, false, 0, 0},
         ScrollCase{"16:9 both axes", 933, -1000, -200, 500.5, 400.5, true, -232, -136},
         ScrollCase{"4:3 run start lowers the level", 700, 0, 0, 0, 0, true, 0, 262},
         ScrollCase{"4:3 inside the dead zone", 700, 0, 0, 200.5, 263.25, false, 0, 0},
@@ -211,39 +223,50 @@ TEST_F(ViewportTest, ParallaxDivisorRoundsUp) {
     EXPECT_EQ(Viewport::parallaxDivisor(44482.8 / 19), 19);
 }
 
-// The sky is placed once at x -162, twice its size, and must fill every screen up to 20:9.
+// The sky is placed once at x -162, twice its size, and must fill every screen up to 20:9, in
+// the art of every look.
 TEST_F(ViewportTest, BackSkyCoversAWideScreen) {
-    auto sky = library.create("Background");
+    auto sky = library.createAs<engine::MovieClip>("Background");
     ASSERT_TRUE(sky);
+    ASSERT_EQ(sky->totalFrames(), 4);
     sky->scaleX = sky->scaleY = 2;
     sky->x = -162;
-    engine::Rect b = sky->boundsInParent();
-    EXPECT_LE(b.x, -233);
-    EXPECT_GE(b.right(), 933);
-    EXPECT_LE(b.y, 0);
-    EXPECT_GE(b.bottom(), 525);
+    for (int32_t look = 1; look <= sky->totalFrames(); ++look) {
+        sky->gotoAndStop(look);
+        engine::Rect b = sky->boundsInParent();
+        EXPECT_LE(b.x, -233) << look;
+        EXPECT_GE(b.right(), 933) << look;
+        EXPECT_LE(b.y, 0) << look;
+        EXPECT_GE(b.bottom(), 525) << look;
+    }
 }
 
 // The front layer follows the camera at 1 / divisor of its moves, and the divisor comes from
 // its own width: it must still reach past the screen's right edge when the camera has crossed
-// a whole level, with a margin for a last step that carries the view past the bound.
+// a whole level, with a margin for a last step that carries the view past the bound. Every
+// look's art is as wide, so every level scrolls it alike.
 TEST_F(ViewportTest, FrontLayerNeverRunsOutAcrossALevel) {
-    for (int32_t width : {700, 933, 1166}) {
-        screen(width);
-        auto layer = library.create("BackgroundF");
-        ASSERT_TRUE(layer);
-        layer->scaleX = layer->scaleY = 2;
-        layer->x = Main::STAGEOFFSETTO0;
-        double divisor = Viewport::parallaxDivisor(layer->width());
-        ASSERT_GT(divisor, 0);
+    for (int32_t look = 1; look <= 4; ++look) {
+        for (int32_t width : {700, 933, 1166}) {
+            screen(width);
+            auto layer = library.createAs<engine::MovieClip>("BackgroundF");
+            ASSERT_TRUE(layer);
+            ASSERT_EQ(layer->totalFrames(), 4);
+            layer->gotoAndStop(look);
+            layer->scaleX = layer->scaleY = 2;
+            layer->x = Main::STAGEOFFSETTO0;
+            double divisor = Viewport::parallaxDivisor(layer->width());
+            EXPECT_EQ(divisor, 19) << "look " << look;
 
-        Rig rig;
-        const double lastStep = 200;  // faster than any truck moves in a frame
-        double travel = Main::STAGEOFFSETTO0 - rig.camera->rightBound() + lastStep;
-        engine::Rect start = layer->boundsInParent();
-        EXPECT_LE(start.x, Main::STAGEOFFSETTO0 - lastStep / divisor) << width;
-        EXPECT_GE(start.right() - travel / divisor, Main::STAGEOFFSETTO0 + width) << width;
-        EXPECT_GE(start.bottom(), 525) << width;
+            Rig rig;
+            const double lastStep = 200;  // faster than any truck moves in a frame
+            double travel = Main::STAGEOFFSETTO0 - rig.camera->rightBound() + lastStep;
+            engine::Rect start = layer->boundsInParent();
+            EXPECT_LE(start.x, Main::STAGEOFFSETTO0 - lastStep / divisor) << width << " " << look;
+            EXPECT_GE(start.right() - travel / divisor, Main::STAGEOFFSETTO0 + width)
+                << width << " " << look;
+            EXPECT_GE(start.bottom(), 525) << width << " " << look;
+        }
     }
 }
 

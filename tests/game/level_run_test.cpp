@@ -1,12 +1,17 @@
 // A level run: set-up, the no-internet gate, the per-frame loop's ends and the countdown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "code/Bike.h"
 #include "code/Main.h"
 #include "engine/display/TextField.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/time/Clock.h"
+#include "levels/LevelLook.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "screens/ScreenControl.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -230,6 +235,88 @@ TEST_F(LevelRun, TearingDownKeepsOrClearsTheScreen) {
     play(1);
     game_.app().run([&] { game_.main().resetLevel(); });
     EXPECT_TRUE(mainChildren().empty());
+}
+
+// The truck's clips keep the rig's own order (chassis, then its wheels, then the arms, the back
+// arm on top) and all of them lie over the level clip, whose scenery stands behind the road:
+// on levels without props the level clip is the topmost child when the truck is made.
+TEST_F(LevelRun, TheTruckIsDrawnInFrontOfTheLevelsScenery) {
+    online(true);
+    for (double level : {1.0, 2.0, 3.0, 7.0, 18.0}) {
+        play(level);
+        const auto& container = *game_.main().levelContainer;
+        auto at = [&](const std::string& name) {
+            auto c = container.getChildByName(name);
+            return c ? container.getChildIndex(c.get()) : -1;
+        };
+        const std::vector<int32_t> order{at("graphics"),       at("Masina"),
+                                         at("RoataF"),         at("RoataB"),
+                                         at("SuspensieFata0"), at("SuspensieSpate0")};
+        EXPECT_EQ(order.front(), 1)
+            << "level " << level << ": the level clip right above the finish";
+        for (size_t i = 1; i < order.size(); ++i)
+            EXPECT_LT(order[i - 1], order[i]) << "level " << level << ", part " << i;
+        EXPECT_EQ(order.back(), container.numChildren() - 1) << "level " << level;
+    }
+}
+
+// The backdrops take the look the level's ground was drawn in: a night sky over the night
+// levels, white hills behind the snow, sand behind the desert. Drawn with the level, the head-up
+// display and the pedals hidden, the sky at the top of the screen and the hills near its
+// bottom show the look.
+struct Backdrop {
+    double level;
+    LevelLook::Look look;
+    bool (*sky)(uint32_t);
+    bool (*hills)(uint32_t);
+};
+
+int32_t red(uint32_t p) { return int32_t((p >> 16) & 0xff); }
+int32_t green(uint32_t p) { return int32_t((p >> 8) & 0xff); }
+int32_t blue(uint32_t p) { return int32_t(p & 0xff); }
+int32_t brightest(uint32_t p) { return std::max({red(p), green(p), blue(p)}); }
+int32_t darkest(uint32_t p) { return std::min({red(p), green(p), blue(p)}); }
+
+TEST_F(LevelRun, TheBackdropsTakeTheLevelsLook) {
+    const Backdrop cases[] = {
+        {1, LevelLook::Meadow, [](uint32_t p) { return blue(p) > red(p) + 80; },
+         [](uint32_t p) { return green(p) > red(p) + 40 && green(p) > blue(p) + 40; }},
+        {3, LevelLook::Desert, [](uint32_t p) { return blue(p) > red(p) + 40; },
+         [](uint32_t p) { return red(p) > blue(p) + 80 && red(p) > 180; }},
+        {4, LevelLook::Snow, [](uint32_t p) { return blue(p) > red(p); },
+         [](uint32_t p) { return darkest(p) > 190; }},
+        {7, LevelLook::Night, [](uint32_t p) { return brightest(p) < 80; },
+         [](uint32_t p) { return brightest(p) < 100; }},
+        {18, LevelLook::Night, [](uint32_t p) { return brightest(p) < 80; },
+         [](uint32_t p) { return brightest(p) < 100; }},
+    };
+    constexpr int32_t kW = 1280, kH = 720;
+    std::vector<uint32_t> pixels(size_t(kW) * kH);
+    online(true);
+    for (const Backdrop& c : cases) {
+        play(c.level);
+        Main& m = game_.main();
+        auto back = m.child<engine::MovieClip>("Background");
+        auto front = m.child<engine::MovieClip>("BackgroundF");
+        ASSERT_TRUE(back && front);
+        EXPECT_EQ(back->currentFrame(), c.look) << "level " << c.level;
+        EXPECT_EQ(front->currentFrame(), c.look) << "level " << c.level;
+        EXPECT_EQ(Main::bgDifference, 19) << "level " << c.level;
+        m.levelContainer->visible = Main::interfata->visible = m.screencontrol->visible = false;
+        game_.app().render(pixels.data(), kW, kH, kW * 4);
+        auto at = [&](double x, double y) {
+            const engine::Point p = game_.app().stage().stageToScreen({x, y});
+            return pixels[size_t(p.y) * kW + size_t(p.x)];
+        };
+        // A star may sit on one point of a night sky: most of the points must show the look.
+        int32_t skies = 0, hills = 0;
+        for (double x : {-60.0, 150.0, 350.0, 550.0, 750.0}) {
+            skies += c.sky(at(x, 30));
+            hills += c.hills(at(x, 500));
+        }
+        EXPECT_GE(skies, 4) << "the sky of level " << c.level;
+        EXPECT_GE(hills, 4) << "the hills of level " << c.level;
+    }
 }
 
 }  // namespace

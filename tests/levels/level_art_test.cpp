@@ -37,15 +37,27 @@ struct Plank {
     }
 };
 
+// Every terrain plank of a table, walls included.
+std::vector<Plank> planksOf(const LevelTable& table) {
+    std::vector<Plank> out;
+    for (const LevelRecord& r : table) {
+        if (r.name != "terrain") continue;
+        const double a = r.rotation + std::numbers::pi / 2;
+        out.push_back({r.x - std::cos(a) * r.width, r.y - std::sin(a) * r.width,
+                       r.x + std::cos(a) * r.width, r.y + std::sin(a) * r.width});
+    }
+    return out;
+}
+
+// The ground a truck drives along: the planks that are not walls.
 class Ground {
 public:
     explicit Ground(const LevelTable& table) {
-        for (const LevelRecord& r : table) {
-            if (r.name != "terrain") continue;
-            const double a = r.rotation + std::numbers::pi / 2;
-            Plank p{r.x - std::cos(a) * r.width, r.y - std::sin(a) * r.width,
-                    r.x + std::cos(a) * r.width, r.y + std::sin(a) * r.width};
-            if (p.steep()) continue;
+        for (const Plank& p : planksOf(table)) {
+            if (p.steep()) {
+                walls_.push_back(p);
+                continue;
+            }
             planks_.push_back(p);
             lo_ = std::min(lo_, p.lo());
             hi_ = std::max(hi_, p.hi());
@@ -74,6 +86,12 @@ public:
         return best;
     }
     // How many planks cross x.
+    // A wall stands over x: a stretch no road plank covers there is the inside of the stopper
+    // past the finish, not an opening.
+    bool walled(double x) const {
+        return std::any_of(walls_.begin(), walls_.end(),
+                           [x](const Plank& w) { return x >= w.lo() && x <= w.hi(); });
+    }
     int32_t cover(double x) const {
         int32_t n = 0;
         for (const Plank& p : planks_) n += x >= p.lo() && x <= p.hi();
@@ -85,6 +103,7 @@ public:
 
 private:
     std::vector<Plank> planks_;
+    std::vector<Plank> walls_;
     double lo_ = std::numeric_limits<double>::max();
     double hi_ = std::numeric_limits<double>::lowest();
     double lowest_ = std::numeric_limits<double>::lowest();
@@ -104,6 +123,13 @@ protected:
 
     static std::shared_ptr<engine::MovieClip> level(int32_t n) {
         return library_->createAs<engine::MovieClip>("Level" + std::to_string(n));
+    }
+    // The level clip's ground shape, taken out of its `bg` to be drawn alone.
+    static engine::DisplayObjectPtr groundOf(int32_t n) {
+        auto bg = std::dynamic_pointer_cast<engine::Container>(level(n)->getChildByName("bg"));
+        auto shape = bg ? bg->getChildByName("ground") : nullptr;
+        if (shape) bg->removeChild(shape.get());
+        return shape;
     }
     static Ground ground(int32_t n) {
         return Ground(*LevelStore::table("level" + std::to_string(n)));
@@ -287,11 +313,8 @@ private:
 
 TEST_F(LevelArt, TheGroundIsDrawnOnThePlanks) {
     for (int32_t n = 1; n <= 18; ++n) {
-        auto bg = std::dynamic_pointer_cast<engine::Container>(level(n)->getChildByName("bg"));
-        ASSERT_TRUE(bg);
-        auto shape = bg->getChildByName("ground");
+        auto shape = groundOf(n);
         ASSERT_TRUE(shape) << "Level" << n;
-        bg->removeChild(shape.get());
         GroundPixels pixels(shape);
         const Ground g = ground(n);
         int32_t checked = 0;
@@ -312,7 +335,7 @@ TEST_F(LevelArt, TheGroundIsDrawnOnThePlanks) {
             if (!std::isnan(g.topAt(x))) continue;
             double end = x;
             while (end < g.right() && std::isnan(g.topAt(end))) end += 0.01;
-            if (end - x > 0.2) {
+            if (end - x > 0.2 && !g.walled((x + end) / 2)) {
                 const double mid = (x + end) / 2;
                 const double lip = std::max(g.topAt(x - 0.05), g.topAt(end + 0.05));
                 for (double y : {lip + 0.5, lip + 3.0}) {
@@ -325,4 +348,38 @@ TEST_F(LevelArt, TheGroundIsDrawnOnThePlanks) {
     }
 }
 
+// Every plank a truck can touch is drawn as ground: a road plank has the ground drawn under it
+// (a shelf may be thin), and a wall a truck can stop against, such as the stopper past the
+// finish, is the face of ground drawn on one side of it, not a line with sky on both sides. A
+// short wall under a lip or at a step is drawn as the plank it is.
+TEST_F(LevelArt, EveryPlankIsDrawnAsGround) {
+    constexpr double kUnderRoad = 0.07;   // metres under a road plank's centre line
+    constexpr double kBesideWall = 0.35;  // ... either side of a wall's
+    constexpr double kTallWall = 1.5;     // taller than the biggest wheel
+    for (int32_t n = 1; n <= 18; ++n) {
+        auto shape = groundOf(n);
+        ASSERT_TRUE(shape) << "Level" << n;
+        GroundPixels pixels(shape);
+        for (const Plank& p : planksOf(*LevelStore::table("level" + std::to_string(n)))) {
+            const double length = std::hypot(p.bx - p.ax, p.by - p.ay);
+            if (length < 0.2) continue;
+            // The normal that points down the screen: under a road, to one side of a wall.
+            double nx = -(p.by - p.ay) / length, ny = (p.bx - p.ax) / length;
+            if (ny < 0) nx = -nx, ny = -ny;
+            const bool wall = p.steep() && length >= kTallWall;
+            for (double t : {0.25, 0.5, 0.75}) {
+                const double x = p.ax + (p.bx - p.ax) * t;
+                const double y = p.ay + (p.by - p.ay) * t;
+                int32_t solid = 0;
+                if (wall)
+                    solid = std::max(pixels.alphaAt(x + nx * kBesideWall, y + ny * kBesideWall),
+                                     pixels.alphaAt(x - nx * kBesideWall, y - ny * kBesideWall));
+                else
+                    solid = pixels.alphaAt(x + nx * kUnderRoad, y + ny * kUnderRoad);
+                EXPECT_EQ(solid, 255) << (wall ? "a wall" : "a plank") << " with sky around it at ("
+                                      << x << ", " << y << ") m in Level" << n;
+            }
+        }
+    }
+}
 }  // namespace

@@ -43,7 +43,9 @@ public:
         listener_ = std::make_unique<custom_contact_listener>();
         world_->SetContactListener(listener_.get());
         container_ = std::make_shared<engine::MovieClip>();
-        container_->addChild(std::make_shared<engine::MovieClip>());  // the level clip
+        auto levelClip = std::make_shared<engine::MovieClip>();
+        levelClip->name = "graphics";
+        container_->addChild(levelClip);
         ground_ = addStatic("terrain", b2Vec2(0, kGroundTop + 1), 400, 1);
         makeHud();
     }

@@ -158,7 +158,6 @@ TEST_P(Rig, SlidesEachWheelOutwardsOnlyAndSwingsTheBackArmAtTheFrontJoint) {
 TEST_P(Rig, SetsUpTheClipsTheDisplayAndTheRulesUse) {
     const int32_t n = GetParam();
     Bike::isOnBack = true;  // left over from the truck before
-    auto levelClip = container_->getChildAt(0);
     Bike& truck = makeTruck(n);
     EXPECT_FALSE(Bike::isOnBack);
     EXPECT_EQ(truck.life, 10);
@@ -180,9 +179,10 @@ TEST_P(Rig, SetsUpTheClipsTheDisplayAndTheRulesUse) {
     for (b2Body* b : Main::dinamicObjects) moved.push_back(clipOf(b).name);
     EXPECT_EQ(moved, (std::vector<std::string>{"SuspensieFata" + s, "SuspensieSpate" + s, "Masina",
                                                "RoataB", "RoataF"}));
+    // The level clip was the topmost child: the truck goes above it, not under its scenery.
     std::vector<std::string> drawn;
-    for (auto& c : container_->children()) drawn.push_back(c == levelClip ? "level" : c->name);
-    EXPECT_EQ(drawn, (std::vector<std::string>{"Masina", "RoataF", "RoataB", "level",
+    for (auto& c : container_->children()) drawn.push_back(c->name);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"graphics", "Masina", "RoataF", "RoataB",
                                                "SuspensieFata" + s, "SuspensieSpate" + s}));
 }
 

@@ -50,7 +50,9 @@ LevelArt::LevelArt(int32_t level, const LevelTable& table, bool showMarkers) : l
     const SpotFinder spots(terrain, layers);
     const Theme& theme = Theme::forLevel(level);
     const Placements placements(level, terrain, spots, theme);
-    const GroundArt ground(terrain, layers, theme, static_cast<uint64_t>(level));
+    const Terrain drawn = terrain.asDrawn();
+    const TerrainLayers drawnLayers(drawn, floor);
+    const GroundArt ground(drawn, drawnLayers, theme, static_cast<uint64_t>(level));
     const Scenery scenery(level, terrain, layers, spots, theme, placements);
 
     Json bg;

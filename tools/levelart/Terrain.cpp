@@ -1,5 +1,6 @@
 #include "tools/levelart/Terrain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -46,6 +47,19 @@ Terrain::Terrain(const LevelTable& table) {
     for (const Segment& seg : all) (seg.steep() ? walls_ : ground_).push_back(seg);
     measure();
     pickEndWalls();
+}
+
+Terrain Terrain::asDrawn() const {
+    Terrain drawn = *this;
+    drawn.walls_.clear();
+    for (const Segment& w : walls_) {
+        const double mid = midX(w);
+        const bool overGround =
+            std::any_of(ground_.begin(), ground_.end(),
+                        [mid](const Segment& g) { return g.minX() <= mid && mid <= g.maxX(); });
+        (overGround ? drawn.walls_ : drawn.ground_).push_back(w);
+    }
+    return drawn;
 }
 
 // Ends that the stored end points say meet go to their common middle; an end whose box lies

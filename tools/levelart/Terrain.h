@@ -33,6 +33,12 @@ public:
 
     static Segment segmentOf(const LevelRecord& record);
 
+    // The terrain as it is drawn: the inner walls that stand where no ground plank runs (the
+    // stopper past the finish) count as ground, so each is drawn as the face of an earth mass
+    // a truck drives up against, not as a plank across the sky. The extent stays that of the
+    // ground a truck drives along.
+    Terrain asDrawn() const;
+
 private:
     struct End {
         size_t segment;

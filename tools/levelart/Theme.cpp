@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "levels/LevelLook.h"
+
 namespace levelart {
 
 namespace {
@@ -82,16 +84,12 @@ const Theme kNight{
     {{"crate", 'B', "03", 12, 12}, {"tyre", 'C', "03", 12, 12}},
 };
 
-// Four looks in turn, so neighbouring levels differ.
-constexpr std::array<int32_t, 18> kThemeOfLevel{0, 0, 1, 2, 0, 1, 3, 2, 1,
-                                                0, 3, 2, 1, 0, 3, 2, 1, 3};
-
 }  // namespace
 
+// The game picks the backdrops by the same look.
 const Theme& Theme::forLevel(int32_t level) {
     static const std::array<const Theme*, 4> themes{&kMeadow, &kDesert, &kSnow, &kNight};
-    const size_t i = level >= 1 && level <= 18 ? static_cast<size_t>(level - 1) : 0;
-    return *themes[static_cast<size_t>(kThemeOfLevel[i])];
+    return *themes[static_cast<size_t>(LevelLook::of(level) - LevelLook::Meadow)];
 }
 
 }  // namespace levelart
