@@ -40,10 +40,11 @@ void openSaveAndReopen(const fs::path& folder, const uint8_t* data, size_t size,
     engine::Store store(folder.string(), kName, keys);
     readEveryKey(store);
     fuzzCheck(store.canSave(), "a regular file never stops the saves");
-
+    // Saved first as it was read, whatever it holds; then with the game's changes.
+    fuzzCheck(store.flush(), "a store that was read can be saved as it is");
     store.setNumber("currentLevel", 2);
     store.setBool("soundOn", false);
-    fuzzCheck(store.flush(), "a store that was read can be saved");
+    fuzzCheck(store.flush(), "a changed store can be saved");
     removeAllBut(folder, file);
     const engine::Store again(folder.string(), kName, keys);
     fuzzCheck(fs::exists(file) && !fs::exists(folder / (kName + ".json.corrupt")),

@@ -3,7 +3,8 @@
 # at once for SECONDS (default 600), each from its seed corpus in fuzz/corpus/NAME with its
 # dictionary fuzz/dict/NAME.dict if there is one. What the runs find grows in
 # build-fuzz/corpus/NAME; crashing inputs land in build-fuzz/findings/NAME/; each run's log is
-# build-fuzz/NAME.log. Usage: scripts/fuzz.sh [SECONDS] [NAME...]
+# build-fuzz/NAME.log. More libFuzzer options can come in $FUZZ_OPTIONS (say "-len_control=0").
+# Usage: scripts/fuzz.sh [SECONDS] [NAME...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
@@ -23,6 +24,8 @@ for name in "${names[@]}"; do
   mkdir -p "$work" "$findings"
   args=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$findings/")
   if [[ -f fuzz/dict/$name.dict ]]; then args+=(-dict="fuzz/dict/$name.dict"); fi
+  read -ra extra <<<"${FUZZ_OPTIONS:-}"
+  args+=("${extra[@]}")
   "build-fuzz/fuzz/fuzz_$name" "${args[@]}" "$work" "fuzz/corpus/$name" \
     >"build-fuzz/$name.log" 2>&1 &
   pids+=($!)
