@@ -20,15 +20,7 @@ uint32_t keyCode(const std::string& name) {
     return engine::Keys::BACK;
 }
 
-bool toNumber(const std::string& s, double& out) {
-    try {
-        size_t used = 0;
-        out = std::stod(s, &used);
-        return used == s.size();
-    } catch (const std::exception&) {
-        return false;
-    }
-}
+bool toNumber(const std::string& s, double& out) { return Script::toNumber(s, out); }
 }  // namespace
 
 HeadlessRunner::HeadlessRunner(engine::App& app, Main& main) : app_(app), main_(main) {

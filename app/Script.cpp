@@ -1,11 +1,15 @@
 #include "app/Script.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 namespace {
+constexpr double kMaxTouchId = 2147483647;
+
 // verb -> allowed argument counts (min, max)
 const std::map<std::string, std::pair<size_t, size_t>>& verbs() {
     static const std::map<std::string, std::pair<size_t, size_t>> v = {
@@ -19,7 +23,8 @@ const std::map<std::string, std::pair<size_t, size_t>>& verbs() {
 
 bool Script::load(const std::string& path, std::string& error) {
     std::ifstream in(path);
-    if (!in) {
+    // A folder opens as a stream on Linux and reads as nothing: a script of no lines.
+    if (!in || std::filesystem::is_directory(path)) {
         error = "cannot read script " + path;
         return false;
     }
@@ -80,11 +85,41 @@ bool Script::checkVerb(const ScriptLine& line, std::string& error) {
     if (line.verb == "key")
         return oneOf(line.args[0], {"down", "up"}) &&
                oneOf(line.args[1], {"up", "down", "left", "right", "space", "control", "back"});
-    if (line.verb == "touch") return oneOf(line.args[0], {"begin", "end", "move"});
+    if (line.verb == "touch")
+        return oneOf(line.args[0], {"begin", "end", "move"}) && checkNumbers(line, error);
+    if (line.verb == "tap" || line.verb == "play" || line.verb == "progress")
+        return checkNumbers(line, error);
     if (line.verb == "swipe") return oneOf(line.args[0], {"+1", "-1", "1"});
     if (line.verb == "focus") return oneOf(line.args[0], {"lost", "gained"});
     if (line.verb == "network") return oneOf(line.args[0], {"change"});
     return true;
+}
+
+bool Script::checkNumbers(const ScriptLine& line, std::string& error) {
+    // A touch's first number is its id: a whole number from 1 that the runner offsets.
+    const size_t first = line.verb == "touch" ? 1 : 0;
+    for (size_t i = first; i < line.args.size(); ++i) {
+        double n = 0;
+        const bool isId = line.verb == "touch" && i == first;
+        if (!toNumber(line.args[i], n) ||
+            (isId && (n < 1 || n > kMaxTouchId || n != std::trunc(n)))) {
+            error = "'" + line.verb + "': bad number '" + line.args[i] + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Script::toNumber(const std::string& text, double& out) {
+    try {
+        size_t used = 0;
+        const double n = std::stod(text, &used);
+        if (used != text.size() || !std::isfinite(n)) return false;
+        out = n;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 int64_t Script::lastFrame() const { return lines_.empty() ? -1 : lines_.back().frame; }

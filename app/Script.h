@@ -21,7 +21,11 @@ public:
     const std::vector<ScriptLine>& lines() const { return lines_; }
     int64_t lastFrame() const;
 
+    // A whole argument read as a finite number; false for anything else ("1x", "nan", "1e999").
+    static bool toNumber(const std::string& text, double& out);
+
 private:
     static bool checkVerb(const ScriptLine& line, std::string& error);
+    static bool checkNumbers(const ScriptLine& line, std::string& error);
     std::vector<ScriptLine> lines_;
 };

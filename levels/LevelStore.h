@@ -46,10 +46,12 @@ public:
     // other number.
     static std::shared_ptr<LevelTable> getLevel(double n);
 
+    // Reads one table file, checking it as load() does; throws std::runtime_error on a fault.
+    static LevelTable readTable(const std::string& path);
+
 private:
     static std::shared_ptr<LevelTable>* slot(uint32_t n);
     static void ensureLoaded();
-    static LevelTable readTable(const std::string& path);
 
     static std::string loadedFrom_;
 };

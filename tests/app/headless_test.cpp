@@ -22,10 +22,22 @@ struct BadLine {
 
 TEST(Script, RefusesLinesItCannotCarryOut) {
     const BadLine cases[] = {
-        {"x click a", "not a frame number"},   {"-3 quit", "not a frame number"},
-        {"5 fly away", "unknown verb"},        {"5 key down jump", "bad argument"},
-        {"5 key sideways up", "bad argument"}, {"5 touch begin 1 2", "takes"},
-        {"5 focus maybe", "bad argument"},     {"5 swipe +2", "bad argument"},
+        {"x click a", "not a frame number"},
+        {"-3 quit", "not a frame number"},
+        {"5 fly away", "unknown verb"},
+        {"5 key down jump", "bad argument"},
+        {"5 key sideways up", "bad argument"},
+        {"5 touch begin 1 2", "takes"},
+        {"5 focus maybe", "bad argument"},
+        {"5 swipe +2", "bad argument"},
+        {"5 tap 10 far", "bad number 'far'"},
+        {"5 tap nan 3", "bad number 'nan'"},
+        {"5 play 1e999", "bad number"},
+        {"5 progress 10 inf", "bad number 'inf'"},
+        {"5 touch begin 0 1 1", "bad number '0'"},
+        {"5 touch move 1e300 1 1", "bad number '1e300'"},
+        {"5 touch end 1.5 1 1", "bad number '1.5'"},
+        {"99999999999999999999 quit", "not a frame number"},
     };
     for (const auto& c : cases) {
         Script s;
@@ -34,6 +46,14 @@ TEST(Script, RefusesLinesItCannotCarryOut) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << ": " << error;
         EXPECT_NE(error.find("line 1"), std::string::npos) << error;
     }
+}
+
+TEST(Script, AFolderIsNoScript) {
+    Script s;
+    std::string error;
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    EXPECT_FALSE(s.load(folder, error));
+    EXPECT_NE(error.find("cannot read script " + folder), std::string::npos) << error;
 }
 
 TEST(Script, ReadsCommentsAndOrdersLinesByFrame) {
