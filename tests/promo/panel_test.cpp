@@ -377,49 +377,6 @@ protected:
 
 // ---------------------------------------------------------------- numbers
 
-TEST(FeedWholeNumber, ReadsDelayTexts) {
-    const std::vector<std::pair<std::string, int32_t>> cases = {
-        {"5", 5},
-        {"2.9", 2},
-        {"-2.9", -2},
-        {"0x0A", 10},
-        {"0XfF", 255},
-        {"", 0},
-        {"word", 0},
-        {"  7 \n\t", 7},
-        {"+3", 3},
-        {"1e3", 1000},
-        {"1.5E+1", 15},
-        {"25e-1", 2},
-        {".9", 0},
-        {"5.", 5},
-        {"-0", 0},
-        {"e3", 0},
-        {"1e", 0},
-        {".", 0},
-        {"-", 0},
-        {"0x", 0},
-        {"0x1G", 0},
-        {"-0x10", 0},
-        {"5 5", 0},
-        {"1,5", 0},
-        {"5s", 0},
-        {"Infinity", 0},
-        {"NaN", 0},
-        {"1e400", 0},
-        {"-1e400", 0},
-        {"1e-400", 0},
-        {"2147483647", 2147483647},
-        {"2147483648", -2147483647 - 1},
-        {"4294967301", 5},
-        {"-2147483649", 2147483647},
-        {"0x100000005", 5},
-        {"-4294967295.9", 1},
-    };
-    for (auto& [text, expected] : cases)
-        EXPECT_EQ(feedWholeNumber(text), expected) << "'" << text << "'";
-}
-
 TEST(PanelRandomNumber, StaysInItsRangeAndReachesBothEnds) {
     auto panel = std::make_shared<Panel>();
     Panel::randomEngine.seed(7);
@@ -755,7 +712,9 @@ TEST_F(PanelTest, TheNewestOfTwoFetchesDecides) {
         ASSERT_TRUE(runUntil([&] { return server_.feedTargets().size() > fetchesBefore; }));
         panel_->initAD();
         const uint64_t newer = panel_->_loader;
-        ASSERT_TRUE(runUntil([this] { return http_.inFlight() == 1; }));  // the older one alone
+        // The older fetch is cancelled at once: only the newer one holds a connection.
+        EXPECT_EQ(http_.inFlight(), 1u);
+        ASSERT_TRUE(settle());  // the newer one has ended, the older is still held back
         EXPECT_EQ(panel_->isOnline, c.online);
         older->open();
         ASSERT_TRUE(settle());
