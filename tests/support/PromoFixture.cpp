@@ -88,8 +88,12 @@ void PromoFixture::click(const engine::DisplayObjectPtr& target) {
     target->dispatchEvent(event);
 }
 
+std::vector<std::string> PromoFixture::requested() const {
+    return {http_.requested().begin(), http_.requested().end()};
+}
+
 size_t PromoFixture::imageRequests() const {
-    auto& all = http_.requested();
+    const auto all = requested();
     return size_t(std::count_if(all.begin(), all.end(), [](const std::string& url) {
         return url.find(kFeedPath) == std::string::npos;
     }));

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/Settings.h"
 #include "engine/display/DisplayObject.h"
@@ -41,6 +42,8 @@ protected:
     // Makes the panel's next randomNumber(0, total - 1) give `index`.
     static void rigDraw(BigAdContainerHolder_133& panel, int32_t index, int32_t total);
     static void click(const engine::DisplayObjectPtr& target);
+    // Every address asked of the HTTP service, in order.
+    std::vector<std::string> requested() const;
     size_t imageRequests() const;
 
     PromoServer server_;
