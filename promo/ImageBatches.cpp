@@ -51,6 +51,9 @@ void ImageBatches::request(engine::Http& http, const std::string& url, Waiter wa
     fetch.onFailure = onFailure;
     std::weak_ptr<ImageBatches> weak = weak_from_this();
     const uint64_t serial = fetch.serial;
+    // A picture that claims more is never decoded: it arrives as one we cannot read.
+    const int64_t maxPixels =
+        std::clamp<int64_t>(kPixelBudget - pixelsHeld(), 0, kMaxPicturePixels);
     fetch.request = http.getImage(
         url,
         [weak, url, serial](engine::BitmapDataPtr pixels) {
@@ -58,7 +61,8 @@ void ImageBatches::request(engine::Http& http, const std::string& url, Waiter wa
         },
         [weak, url, serial](const std::string& error) {
             if (auto self = weak.lock()) self->failed(url, serial, error);
-        });
+        },
+        maxPixels);
 }
 
 bool ImageBatches::arrive(List list, uint64_t batch, int32_t i, engine::BitmapDataPtr pixels) {
@@ -116,14 +120,9 @@ void ImageBatches::failed(const std::string& url, uint64_t serial, const std::st
 
 engine::BitmapDataPtr ImageBatches::withinBudget(engine::BitmapDataPtr pixels,
                                                  const std::string& url) const {
-    if (!pixels) return pixels;
-    const int64_t area = areaOf(*pixels);
-    if (area > kMaxPicturePixels) {
-        std::cerr << "promotion pictures: " << url << " is " << pixels->width << " x "
-                  << pixels->height << " pixels, more than a promotion picture may be\n";
-        return nullptr;
-    }
-    if (pixelsHeld() + area > kPixelBudget) {
+    // Each picture was capped when it was asked for; those that arrive together may still
+    // overrun what is left.
+    if (pixels && pixelsHeld() + areaOf(*pixels) > kPixelBudget) {
         std::cerr << "promotion pictures: " << url
                   << " does not fit in what the pictures may hold together\n";
         return nullptr;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <regex>
+#include <set>
 
 #include "code/Main.h"
 #include "engine/display/Bitmap.h"
@@ -13,6 +14,7 @@
 #include "support/ClosedPort.h"
 #include "support/PromoFeeds.h"
 #include "support/PromoFixture.h"
+#include "support/SilentServer.h"
 
 namespace {
 
@@ -858,6 +860,99 @@ TEST_F(PanelTest, LinksOfOtherSchemesOpenNothingAndThePanelGoesOn) {
     EXPECT_EQ(panel_->_next, 0);
     EXPECT_EQ(panel_->_text, list[0].link);
     EXPECT_FALSE(Main::bigAdContainerOn);
+}
+
+// ---------------------------------------------------------------- bounds on the pictures
+
+// The unique pixels that the two lists' slots hold.
+int64_t pixelsHeld(const Panel& panel) {
+    std::set<const engine::BitmapData*> seen;
+    int64_t held = 0;
+    for (const auto* slots : {&panel._loaders, &panel._loadersMiniAd}) {
+        for (const auto& pixels : *slots) {
+            if (pixels && seen.insert(pixels.get()).second)
+                held += int64_t(pixels->width) * pixels->height;
+        }
+    }
+    return held;
+}
+
+int filled(const std::vector<engine::BitmapDataPtr>& slots) {
+    return int(std::count_if(slots.begin(), slots.end(), [](auto& p) { return p != nullptr; }));
+}
+
+TEST_F(PanelTest, HugePicturesAndLongFeedsStayWithinBounds) {
+    // Forty entries a list, each picture 4096 x 4096: a few kilobytes to download, 64 MB each
+    // decoded.
+    const std::string huge = png(4096, 4096);
+    auto big = entries("big", 40);
+    auto mini = entries("mini", 40);
+    for (auto* list : {&big, &mini}) {
+        for (auto& e : *list) server_.put(e.path, Answer{200, huge, "image/png", {}});
+    }
+    loadFeed(feedXml(server_.address(), big, mini));
+    EXPECT_EQ(panel_->_total, int32_t(FeedReader::kMaxEntries));
+    EXPECT_EQ(panel_->_totalMiniAd, int32_t(FeedReader::kMaxEntries));
+    EXPECT_EQ(imageRequests(), 2 * FeedReader::kMaxEntries);
+    ASSERT_TRUE(runUntil([this] { return panel_->isInit && panel_->mMiniAdsReady; }));
+    // Refused like pictures we cannot read: the batches complete with empty slots.
+    EXPECT_EQ(filled(panel_->_loaders), 0);
+    EXPECT_EQ(filled(panel_->_loadersMiniAd), 0);
+
+    // Pictures at the cap, more of them than the budget holds: the budget decides.
+    refetch(feedXml(server_.address(), {}, {}));
+    auto capped = entries("capped", 16);
+    auto cappedMini = entries("cappedMini", 16);
+    const std::string atCap = png(1024, 1024);
+    for (auto* list : {&capped, &cappedMini}) {
+        for (auto& e : *list) server_.put(e.path, Answer{200, atCap, "image/png", {}});
+    }
+    refetch(feedXml(server_.address(), capped, cappedMini));
+    ASSERT_TRUE(
+        runUntil([this] { return panel_->_counter == 16 && panel_->_counterMiniAd == 16; }));
+    EXPECT_EQ(pixelsHeld(*panel_), ImageBatches::kPixelBudget);
+    EXPECT_EQ(filled(panel_->_loaders) + filled(panel_->_loadersMiniAd),
+              int(ImageBatches::kPixelBudget / ImageBatches::kMaxPicturePixels));
+}
+
+TEST_F(PanelTest, APictureInBothListsIsFetchedAndDecodedOnce) {
+    server_.picture("/shared.png", 9, 9);
+    server_.picture("/other.png", 8, 8);
+    const std::vector<Entry> big = {{"1", "/shared.png", "https://play.example/a"},
+                                    {"2", "/other.png", "https://play.example/b"},
+                                    {"3", "/shared.png", "https://play.example/c"}};
+    const std::vector<Entry> mini = {{"4", "/shared.png", "https://play.example/d"}};
+    loadFeed(feedXml(server_.address(), big, mini));
+    ASSERT_TRUE(runUntil([this] { return panel_->isInit && panel_->mMiniAdsReady; }));
+    EXPECT_EQ(server_.otherTargets(), (std::vector<std::string>{"/shared.png", "/other.png"}));
+    EXPECT_EQ(panel_->_counter, 3);
+    EXPECT_EQ(panel_->_loaders[0], panel_->_loaders[2]);
+    EXPECT_EQ(panel_->_loaders[0], panel_->_loadersMiniAd[0]);
+    EXPECT_EQ(widthOf(panel_->_loaders[0]), 9);
+    EXPECT_EQ(pixelsHeld(*panel_), 9 * 9 + 8 * 8);
+}
+
+TEST_F(PanelTest, OnlyTheNewestFetchAndItsPicturesHoldConnections) {
+    SilentServer silent;
+    // Pictures that never come: both batches hold their connections while they load.
+    const std::string base = silent.url("");
+    auto big = entries("big", 3);
+    auto mini = entries("mini", 2);
+    loadFeed(feedXml(base, big, mini));
+    ASSERT_TRUE(waitFor([&] { return silent.accepted() == 5; }));
+    EXPECT_EQ(panel_->picturesFetching(), 5u);
+
+    // Network changes against a feed server that never answers either.
+    settings_.set("feedServer", base);
+    for (int change = 0; change < 2000; ++change) {
+        panel_->initAD();
+        http_.poll();
+    }
+    EXPECT_EQ(http_.inFlight(), 1u);
+    EXPECT_EQ(panel_->picturesFetching(), 0u);
+    // The client side lets go at once; the server sees every one but the newest close.
+    ASSERT_TRUE(waitFor([&] { return silent.accepted() - silent.dropped() <= 1; }));
+    EXPECT_FALSE(panel_->isOnline);
 }
 
 }  // namespace
