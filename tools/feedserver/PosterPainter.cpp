@@ -68,6 +68,14 @@ void wheel(cairo_t* cr, double x, double y, double r) {
     cairo_fill(cr);
 }
 
+void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+}
+
 void paintVehicle(cairo_t* cr, const SampleGame& game, double cx, double cy, double s) {
     cairo_rectangle(cr, cx - s, cy - s * 0.55, s * 1.3, s * 0.55);
     cairo_rectangle(cr, cx + s * 0.3, cy - s * 0.9, s * 0.7, s * 0.9);
@@ -81,11 +89,7 @@ void paintVehicle(cairo_t* cr, const SampleGame& game, double cx, double cy, dou
 }
 
 void paintCritter(cairo_t* cr, const SampleGame& game, double cx, double cy, double s) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy - s * 0.4);
-    cairo_scale(cr, 1.2, 0.8);
-    cairo_arc(cr, 0, 0, s * 0.6, 0, 2 * M_PI);
-    cairo_restore(cr);
+    ellipse(cr, cx, cy - s * 0.4, s * 0.72, s * 0.48);
     setColour(cr, game.accent);
     outlined(cr, s * 0.06);
     for (const double side : {-1.0, 1.0}) {
@@ -117,11 +121,7 @@ void paintOrbit(cairo_t* cr, const SampleGame& game, double cx, double cy, doubl
     cairo_arc(cr, cx, cy - s * 0.7, s * 0.55, 0, 2 * M_PI);
     setColour(cr, game.ground, 1.6);
     outlined(cr, s * 0.06);
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy - s * 0.7);
-    cairo_scale(cr, 1.6, 0.45);
-    cairo_arc(cr, 0, 0, s * 0.75, 0, 2 * M_PI);
-    cairo_restore(cr);
+    ellipse(cr, cx, cy - s * 0.7, s * 1.2, s * 0.34);
     setColour(cr, game.accent);
     cairo_set_line_width(cr, s * 0.1);
     cairo_stroke(cr);
