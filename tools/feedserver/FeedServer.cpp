@@ -34,6 +34,9 @@ bool isWithin(const std::filesystem::path& inner, const std::filesystem::path& o
 }  // namespace
 
 FeedServer::FeedServer(std::filesystem::path folder) : folder_(std::move(folder)) {
+    // The game asks for every picture at once and keeps its connections for later: a worker
+    // of ours waiting on an idle one would hold the others back for seconds.
+    server_.set_keep_alive_max_count(1);
     server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         serve(request, response);
     });
