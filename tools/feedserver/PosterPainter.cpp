@@ -5,6 +5,8 @@
 #include <cmath>
 #include <iostream>
 
+#include "engine/render/FontSet.h"
+
 namespace {
 
 struct Rgb {
@@ -145,11 +147,11 @@ void paintMotif(cairo_t* cr, const SampleGame& game, double w, double h) {
     }
 }
 
-// Bold text with an ink outline, centred on x, shrunk to fit the width.
-void paintText(cairo_t* cr, const std::string& text, double x, double y, double size,
-               double maxWidth, bool bold) {
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+// Text with an ink outline, centred on x, shrunk to fit the width.
+void paintText(cairo_t* cr, cairo_font_face_t* face, const std::string& text, double x, double y,
+               double size, double maxWidth) {
+    if (!face) return;
+    cairo_set_font_face(cr, face);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t extents;
     cairo_text_extents(cr, text.c_str(), &extents);
@@ -177,8 +179,9 @@ bool PosterPainter::writePng(const SampleGame& game, int width, int height,
     paintSky(cr, game, w, h);
     paintGround(cr, game, w, h);
     paintMotif(cr, game, w, h);
-    paintText(cr, game.name, w / 2, h * 0.2, h * 0.13, w * 0.9, true);
-    paintText(cr, game.blurb, w / 2, h * 0.93, h * 0.065, w * 0.92, false);
+    engine::FontSet fonts;
+    paintText(cr, fonts.face(true), game.name, w / 2, h * 0.2, h * 0.13, w * 0.9);
+    paintText(cr, fonts.face(false), game.blurb, w / 2, h * 0.93, h * 0.065, w * 0.92);
     cairo_rectangle(cr, 0, 0, w, h);
     setColour(cr, kInk);
     cairo_set_line_width(cr, h * 0.03);
