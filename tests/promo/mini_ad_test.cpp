@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/display/Shape.h"
+#include "code/GameClasses.h"
 #include "engine/display/Stage.h"
 #include "engine/input/InputSystem.h"
+#include "engine/library/Library.h"
 #include "promo/_mobileSmallAd_43.h"
 #include "root/SharedState.h"
+#include "support/GameHarness.h"
 #include "support/PromoFeeds.h"
 #include "support/PromoFixture.h"
 
@@ -29,9 +31,9 @@ constexpr int kEmpty = -2;  // its frame around a holder with an empty view
 constexpr int kFirstList = 10;
 constexpr int kLaterList = 20;
 
-// The tile's art, made by hand: the frame drawing and the picture holder inside it.
-constexpr double kFrameSide = 300;
-constexpr double kHolderX = 20;
+// Points of the tile's art: on its picture, and on its frame beside the picture.
+const engine::Point kOnPicture{5, 5};
+const engine::Point kOnFrame{Tile::kPictureWidth + 8, Tile::kPictureHeight / 2};
 
 class MiniAdTest : public PromoFixture {
 protected:
@@ -72,19 +74,22 @@ protected:
         ASSERT_TRUE(waitFor([this] { return panel_->mMiniAdsReady; }));
     }
 
-    // A tile with its art on the screen; its first frame runs now.
+    // The game's symbol library, read once for all the tests.
+    static engine::Library& library() {
+        static engine::Library* shared = [] {
+            auto* lib = new engine::Library();
+            lib->loadFolder(std::string(VM_ASSET_DIR) + "/library");
+            GameClasses::registerAll(*lib);
+            return lib;
+        }();
+        return *shared;
+    }
+
+    // A tile made from the art, on the screen; its first frame runs now.
     TilePtr makeTile(double x = 0) {
-        auto tile = std::make_shared<Tile>();
+        auto tile = library().createAs<Tile>("_mobileSmallAd_43");
+        EXPECT_TRUE(tile);
         tile->x = x;
-        auto frameArt = named("frame", std::make_shared<engine::MovieClip>());
-        auto drawing = std::make_shared<engine::Shape>();
-        drawing->graphics.beginFill(0x224466);
-        drawing->graphics.drawRect(0, 0, kFrameSide, kFrameSide);
-        frameArt->addChild(drawing);
-        auto holder = named("adHolder", std::make_shared<engine::MovieClip>());
-        holder->x = holder->y = kHolderX;
-        tile->addChild(frameArt);
-        tile->addChild(holder);
         screen_->addChild(tile);
         engine::MovieClip::drainScripts();
         return tile;
@@ -333,18 +338,16 @@ TEST_F(MiniAdTest, OnlyAShownPictureTakesClicks) {
     auto gates = hold(list);
     loadFeed(feedXml(server_.address(), {}, list, "4"));
     auto tile = makeTile();  // active, not ready: hidden
-    const engine::Point onPicture{kHolderX + 5, kHolderX + 5};
-    const engine::Point onFrame{kFrameSide - 5, kFrameSide - 5};
-    clickAt(tile, onPicture);
-    clickAt(tile, onFrame);
+    clickAt(tile, kOnPicture);
+    clickAt(tile, kOnFrame);
     EXPECT_TRUE(urls_.opened().empty());
 
     for (auto& gate : gates) gate->open();
     waitUntilReady();
     nextPeriod(4000);
     ASSERT_EQ(shown(tile), 1);
-    clickAt(tile, onPicture);
-    clickAt(tile, onFrame);
+    clickAt(tile, kOnPicture);
+    clickAt(tile, kOnFrame);
     EXPECT_EQ(urls_.opened(), std::vector<std::string>{list[1].link});
 
     // A new list whose pictures have not come: the frame around an empty holder, nothing to
@@ -354,7 +357,7 @@ TEST_F(MiniAdTest, OnlyAShownPictureTakesClicks) {
     refetch(feedXml(server_.address(), {}, later, "4"));
     nextPeriod(4000);
     ASSERT_EQ(shown(tile, kLaterList), kEmpty);
-    clickAt(tile, onPicture);
+    clickAt(tile, kOnPicture);
     EXPECT_EQ(urls_.opened().size(), 1u);
 }
 
@@ -368,7 +371,7 @@ TEST_F(MiniAdTest, LinksOfOtherSchemesOpenNothingAndTheTileGoesOn) {
     rigDraw(*panel_, 0, 3);
     auto tile = makeTile();
     for (int i = 0; i < 3; ++i) {
-        clickAt(tile, {kHolderX + 5, kHolderX + 5});
+        clickAt(tile, kOnPicture);
         nextPeriod(4000);
     }
     EXPECT_EQ(urls_.opened(), std::vector<std::string>{list[2].link});
@@ -407,6 +410,40 @@ TEST_F(MiniAdTest, ATileBeforeThePanelExistsStaysEmpty) {
     EXPECT_FALSE(tile->_timer);
     nextPeriod(4000);
     EXPECT_EQ(shown(tile), kHidden);
+}
+
+// ---------------------------------------------------------------- in the game
+
+TEST(MiniAdInTheGame, TheInstructionsTileShowsTheFeedsMiniAds) {
+    PromoServer server;
+    auto list = entries("mini", 2);
+    for (int i = 0; i < 2; ++i) server.picture(list[size_t(i)].path, 100 + i, 50);
+    server.feeds({feedAnswer(feedXml(server.address(), {}, list, "3"))});
+    GameHarness::Config config;
+    config.settings = {"feedServer=" + server.address()};
+    GameHarness game(config);
+    game.toTitle();
+    auto panel = SharedState::bigAdContainer->child<Panel>("container");
+    ASSERT_TRUE(game.until([&] { return panel->mMiniAdsReady; }));
+
+    game.app().run([&] {
+        game.main().removeAllChilds(game.main());
+        game.main().showInstructions();
+    });
+    game.frames(1);
+    auto* tile = dynamic_cast<Tile*>(game.find("root.Instructions.miniAd"));
+    ASSERT_TRUE(tile);
+    auto holder = tile->getChildByName("adHolder");
+    ASSERT_TRUE(holder->visible);
+    EXPECT_DOUBLE_EQ(holder->width(), Tile::kPictureWidth);
+    EXPECT_DOUBLE_EQ(holder->height(), Tile::kPictureHeight);
+    const int32_t first = tile->_next;
+    EXPECT_EQ(tile->newAD->bitmapData()->width, 100 + first);
+    ASSERT_TRUE(game.app().clickCentreOf(*holder));
+    EXPECT_EQ(game.app().urls().opened(), std::vector<std::string>{list[size_t(first)].link});
+
+    game.frames(3 * 30);  // one period of the feed's DELAY
+    EXPECT_EQ(tile->_next, 1 - first);
 }
 
 }  // namespace

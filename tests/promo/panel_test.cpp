@@ -924,7 +924,9 @@ TEST_F(PanelTest, APictureInBothListsIsFetchedAndDecodedOnce) {
     const std::vector<Entry> mini = {{"4", "/shared.png", "https://play.example/d"}};
     loadFeed(feedXml(server_.address(), big, mini));
     ASSERT_TRUE(runUntil([this] { return panel_->isInit && panel_->mMiniAdsReady; }));
-    EXPECT_EQ(server_.otherTargets(), (std::vector<std::string>{"/shared.png", "/other.png"}));
+    auto served = server_.otherTargets();
+    std::sort(served.begin(), served.end());
+    EXPECT_EQ(served, (std::vector<std::string>{"/other.png", "/shared.png"}));
     EXPECT_EQ(panel_->_counter, 3);
     EXPECT_EQ(panel_->_loaders[0], panel_->_loaders[2]);
     EXPECT_EQ(panel_->_loaders[0], panel_->_loadersMiniAd[0]);

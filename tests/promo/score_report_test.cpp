@@ -1,6 +1,7 @@
 // The score report: its address, and its GETs against a real server on loopback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,11 @@ TEST_F(ScoreReportTest, EachReportIsOneGetOfItsAddressAsBuilt) {
     // The portal answers with an error status (nothing serves these paths): no second try.
     ASSERT_TRUE(settle());
     for (int i = 0; i < 10; ++i) frame();
-    EXPECT_EQ(reportsServed(), (std::vector<std::string>{"/api/7062/?level=3&score=47",
-                                                         "/api/6710/?level=4&score=12"}));
+    // The two may reach the portal in either order.
+    auto served = reportsServed();
+    std::sort(served.begin(), served.end());
+    EXPECT_EQ(served, (std::vector<std::string>{"/api/6710/?level=4&score=12",
+                                                "/api/7062/?level=3&score=47"}));
     EXPECT_EQ(requested().size(), 2u);
 }
 

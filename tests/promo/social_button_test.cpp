@@ -1,12 +1,11 @@
-// The social page button in the running game: what a click does, whatever the app's focus,
-// and the clean-up of the buttons of screens already left.
+// The social page button on the real selection screens of the running game: what a click
+// does, whatever the app's focus, and the clean-up of the buttons of screens already left.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/display/Shape.h"
 #include "engine/net/UrlOpener.h"
 #include "engine/sound/SoundSystem.h"
 #include "promo/facebookBtn_9.h"
@@ -17,32 +16,16 @@ namespace {
 
 const std::string kPage = "https://social.example/vellamunt-games";
 
-std::vector<std::string> playingSounds(GameHarness& game) {
-    std::vector<std::string> names;
-    for (auto& channel : game.app().sound().playing()) names.push_back(channel.symbol);
-    return names;
-}
-
-// A selection screen's stand-in: a clip holding a social page button, drawn as a square.
-struct Screen {
-    std::shared_ptr<engine::MovieClip> clip = std::make_shared<engine::MovieClip>();
-    std::shared_ptr<facebookBtn_9> button = std::make_shared<facebookBtn_9>();
-
-    Screen() {
-        button->name = "facebook_btn";
-        button->x = button->y = 200;
-        auto drawing = std::make_shared<engine::Shape>();
-        drawing->graphics.beginFill(0x3355aa);
-        drawing->graphics.drawRect(0, 0, 60, 60);
-        button->addChild(drawing);
-        clip->addChild(button);
-    }
-};
-
 GameHarness::Config withSocialPage() {
     GameHarness::Config config;
     config.settings = {"socialPage=" + kPage};
     return config;
+}
+
+std::vector<std::string> playingSounds(GameHarness& game) {
+    std::vector<std::string> names;
+    for (auto& channel : game.app().sound().playing()) names.push_back(channel.symbol);
+    return names;
 }
 
 bool hasHandlers(const facebookBtn_9& button) {
@@ -50,47 +33,58 @@ bool hasHandlers(const facebookBtn_9& button) {
            button.hasEventListener(engine::EventType::REMOVED_FROM_STAGE);
 }
 
+// Shows a selection screen the way the root does, and gives its button.
+std::shared_ptr<facebookBtn_9> showScreen(GameHarness& game, bool levels) {
+    game.app().run([&] {
+        game.main().removeAllChilds(game.main());
+        levels ? game.main().selectLevel() : game.main().showSelect();
+    });
+    game.frames(1);
+    auto* button = game.find(levels ? "root.SelectLevel.facebook_btn" : "root.Select.facebook_btn");
+    auto typed = dynamic_cast<facebookBtn_9*>(button);
+    EXPECT_TRUE(typed) << "the selection screen has no social page button";
+    return typed ? std::static_pointer_cast<facebookBtn_9>(typed->shared_from_this()) : nullptr;
+}
+
 TEST(SocialButton, OneClickOpensThePageOnceWhateverTheFocus) {
     GameHarness game(withSocialPage());
     game.toTitle();
-    std::vector<Screen> shown;
-    // Back and forth between screens: each showing brings its own button, and the root's way
-    // out of a screen (all its children taken off) leaves the old one without handlers.
+    // Back and forth between the two screens: each showing brings its own button, and the way
+    // out of a screen leaves the old one without handlers.
+    std::vector<std::shared_ptr<facebookBtn_9>> buttons;
     for (int showing = 0; showing < 4; ++showing) {
-        if (!shown.empty()) game.app().run([&] { game.main().removeAllChilds(game.main()); });
-        shown.emplace_back();
-        game.app().run([&] { game.main().addChild(shown.back().clip); });
-        game.frames(1);
+        buttons.push_back(showScreen(game, showing % 2 == 1));
+        ASSERT_TRUE(buttons.back());
     }
-    for (size_t i = 0; i + 1 < shown.size(); ++i) EXPECT_FALSE(hasHandlers(*shown[i].button));
-    const auto& button = *shown.back().button;
+    for (size_t i = 0; i + 1 < buttons.size(); ++i) EXPECT_FALSE(hasHandlers(*buttons[i]));
+    const auto& button = *buttons.back();
     EXPECT_TRUE(button.buttonMode);
 
-    const auto soundsBefore = playingSounds(game);
+    game.app().sound().stopAll();
     ASSERT_TRUE(game.app().clickCentreOf(button));
     EXPECT_EQ(game.app().urls().opened(), std::vector<std::string>{kPage});
-    EXPECT_EQ(playingSounds(game), soundsBefore);
-    // What the root's own buttons play, the same check would see.
+    EXPECT_TRUE(playingSounds(game).empty());
+    // What the root's own buttons play, the same check would hear.
     game.app().run([] { SharedState::playClick(); });
-    EXPECT_NE(playingSounds(game), soundsBefore);
+    EXPECT_FALSE(playingSounds(game).empty());
 
     // The app loses its focus (the root pauses): the button answers all the same.
     game.app().activate(false);
+    game.app().sound().stopAll();
     ASSERT_TRUE(game.app().clickCentreOf(button));
     EXPECT_EQ(game.app().urls().opened(), (std::vector<std::string>{kPage, kPage}));
-    EXPECT_EQ(playingSounds(game).size(), 0u);
+    EXPECT_TRUE(playingSounds(game).empty());
 }
 
 TEST(SocialButton, TakingTheButtonOffAloneCleansUpToo) {
     GameHarness game(withSocialPage());
     game.toTitle();
-    Screen screen;
-    game.app().run([&] { game.main().addChild(screen.clip); });
-    game.frames(1);
-    ASSERT_TRUE(hasHandlers(*screen.button));
-    game.app().run([&] { screen.clip->removeChild(screen.button.get()); });
-    EXPECT_FALSE(hasHandlers(*screen.button));
-    EXPECT_TRUE(screen.button->buttonMode);
+    auto button = showScreen(game, false);
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(hasHandlers(*button));
+    game.app().run([&] { button->parent()->removeChild(button.get()); });
+    EXPECT_FALSE(hasHandlers(*button));
+    EXPECT_TRUE(button->buttonMode);
 }
 
 }  // namespace
