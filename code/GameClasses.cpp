@@ -2,6 +2,8 @@
 
 #include "engine/library/Library.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "promo/_mobileSmallAd_43.h"
+#include "promo/facebookBtn_9.h"
 #include "screens/ScreenControl.h"
 #include "screens/Select.h"
 #include "screens/SelectLevel.h"
@@ -18,6 +20,8 @@ void add(engine::Library& library, const char* symbol) {
 void GameClasses::registerAll(engine::Library& library) {
     add<preloaderScreen_1>(library, "preloaderScreen_1");
     add<BigAdContainerHolder_133>(library, "BigAdContainerHolder_133");
+    add<_mobileSmallAd_43>(library, "_mobileSmallAd_43");
+    add<facebookBtn_9>(library, "facebookBtn_9");
     add<ScreenControl>(library, "ScreenControl");
     add<Select>(library, "Select");
     add<SelectLevel>(library, "SelectLevel");

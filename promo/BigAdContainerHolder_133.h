@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -10,32 +11,24 @@
 #include "engine/display/Event.h"
 #include "engine/display/MovieClip.h"
 #include "engine/tween/Tween.h"
+#include "promo/FeedImage.h"
+#include "promo/FeedReader.h"
+#include "promo/ImageBatches.h"
 
-namespace pugi {
-class xml_node;
+namespace engine {
+class Http;
 }
 
-// One `image` of the promotion feed, taken whole: a missing attribute reads as empty text.
-struct FeedImage {
-    std::string ID;
-    std::string URL;
-    std::string LINK;
-    bool hasID = false;
-};
-
-// The feed's DELAY text as a whole number of seconds: white space around it ignored, an optional
-// sign with decimal digits, fraction and exponent, or a hexadecimal number after "0x"; anything
-// else (and infinity) gives 0. Cut toward zero and wrapped to 32 bits, signed.
-int32_t feedWholeNumber(const std::string& text);
-
-// The promotion panel: fetches the promotion feed, loads the pictures of its big ads and mini
-// ads, and slides in over the game from the left edge to show one big ad at a time.
+// The promotion panel: fetches the promotion feed, has the pictures of its big ads and mini
+// ads loaded, and slides in over the game from the left edge to show one big ad at a time.
+// The feed is read by FeedReader and the pictures come in ImageBatches; the lists they fill
+// are the panel's own fields, which the mini-ad tiles read.
 //
 // The art gives it the children bg, openBtn, closeBtn (a clip with frames), and container,
 // which holds ad (the picture's holder); the panel finds them by name when it is set up.
 class BigAdContainerHolder_133 : public engine::MovieClip {
 public:
-    using ImageHandler = std::function<void(engine::BitmapDataPtr pixels)>;
+    using ImageHandler = ImageBatches::Arrival;
 
     BigAdContainerHolder_133();
 
@@ -92,41 +85,30 @@ public:
     void Open(engine::Event& click);
     void Close(engine::Event& click);
 
+    // Pictures being fetched for both lists now, each once.
+    size_t picturesFetching() const { return batches_->fetching(); }
+
     static constexpr double kSlideSeconds = 0.3;
     static constexpr double kPictureWidth = 450;
     static constexpr double kPictureHeight = 350;
 
 private:
-    // One list of the feed (big ads or mini ads) as the feed reader and the loader see it.
-    struct ListRefs {
-        std::vector<FeedImage>& images;
-        int32_t& total;
-        std::vector<engine::BitmapDataPtr>& loaders;
-        int32_t& counter;
-        uint64_t& batch;
-    };
-    ListRefs bigAds();
-    ListRefs miniAds();
-
-    void readFeed(const pugi::xml_node& root);
-    void readBigAds(const pugi::xml_node& ad);
-    void readMiniAds(const pugi::xml_node& ad);
-    static void fillList(const pugi::xml_node& cat, ListRefs list);
-    void startBatch(ListRefs list, const std::function<ImageHandler(int32_t)>& handlerFor);
-    // Stores an arrival of the list's current batch; true when it completes the batch.
-    static bool arrive(ListRefs list, uint64_t batch, int32_t i, engine::BitmapDataPtr pixels);
+    static FeedReader feedReader();
+    // Cancels the fetch in hand and the pictures still on their way: a new fetch supersedes
+    // them, and only the newest may hold connections.
+    void dropFetches();
+    void applyFeed(const FeedReader::Feed& feed);
+    void startBatch(ImageBatches::List list, const std::vector<FeedImage>& entries,
+                    const std::function<ImageHandler(int32_t)>& handlerFor);
+    ImageHandler arrival(ImageBatches::List list, int32_t i,
+                         void (BigAdContainerHolder_133::*done)());
+    void miniAdsComplete();
 
     std::shared_ptr<engine::Container> imageHolder() const;
     engine::DisplayObjectPtr part(const std::string& childName) const;
     void removeShownView();
     void slideTo(double target);
-    // A listener that calls one of our click handlers while the panel lives.
-    engine::EventDispatcher::Handler clickHandler(
-        void (BigAdContainerHolder_133::*method)(engine::Event&));
 
-    // Every fetch and every image batch gets a number, so that the late answer of an earlier
-    // one is told apart and ignored: the newest fetch and the newest batch decide.
-    uint64_t _feedGeneration = 0;
-    uint64_t _batch = 0;
-    uint64_t _batchMiniAd = 0;
+    std::shared_ptr<ImageBatches> batches_;
+    engine::Http* loaderHttp_ = nullptr;  // the service that _loader was started on
 };

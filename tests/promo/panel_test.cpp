@@ -1,222 +1,25 @@
 // The promotion panel against a real feed server on loopback: what a feed puts in the lists,
 // the online flag, the picture batches, and the panel's set-up, slides and clicks.
-#include <SDL.h>
-#include <SDL_image.h>
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <regex>
-#include <thread>
+#include <set>
 
 #include "code/Main.h"
-#include "engine/app/Services.h"
-#include "engine/app/Settings.h"
 #include "engine/display/Bitmap.h"
-#include "engine/net/Http.h"
-#include "engine/net/UrlOpener.h"
-#include "engine/time/Clock.h"
 #include "engine/tween/Tween.h"
 #include "promo/BigAdContainerHolder_133.h"
 #include "support/ClosedPort.h"
+#include "support/PromoFeeds.h"
+#include "support/PromoFixture.h"
+#include "support/SilentServer.h"
 
 namespace {
 
 using Panel = BigAdContainerHolder_133;
 using PanelPtr = std::shared_ptr<Panel>;
-
-const std::string kFeedPath = "/reclm/mobilegames.xml";
-
-// ---------------------------------------------------------------- pictures
-
-struct SurfaceFree {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-
-// A PNG of w x h opaque pixels; the size tells the pictures apart in the slots.
-std::string png(int w, int h) {
-    std::unique_ptr<SDL_Surface, SurfaceFree> surface(
-        SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-    SDL_FillRect(surface.get(), nullptr, 0xFF3366CC);
-    std::vector<char> buffer(65536);
-    SDL_RWops* out = SDL_RWFromMem(buffer.data(), int(buffer.size()));
-    EXPECT_EQ(IMG_SavePNG_RW(surface.get(), out, 0), 0) << IMG_GetError();
-    const auto size = size_t(SDL_RWtell(out));
-    SDL_RWclose(out);
-    return std::string(buffer.data(), size);
-}
-
-int32_t widthOf(const engine::BitmapDataPtr& pixels) { return pixels ? pixels->width : 0; }
-
-// ---------------------------------------------------------------- the server
-
-// Holds an answer back until the test lets it go, so arrivals come in the order a test needs.
-class Gate {
-public:
-    void open() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            open_ = true;
-        }
-        opened_.notify_all();
-    }
-    void wait() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        opened_.wait(lock, [this] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable opened_;
-    bool open_ = false;
-};
-using GatePtr = std::shared_ptr<Gate>;
-
-struct Answer {
-    int status = 200;
-    std::string body;
-    std::string type = "text/xml";
-    GatePtr gate;
-};
-
-Answer feedAnswer(const std::string& xml) { return Answer{200, xml, "text/xml", nullptr}; }
-
-// The feed server and the pictures' server in one. Feed requests take the listed answers in
-// turn (the last one repeats); other paths answer what was put there, or 404.
-class PromoServer {
-public:
-    PromoServer() {
-        server_.set_keep_alive_max_count(1);  // a thread per connection: never hold one idle
-        server_.Get(
-            ".*", [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // stop() only stops a server that already runs: a short test must not outpace it.
-        while (port_ > 0 && !server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~PromoServer() {
-        openAllGates();
-        server_.stop();
-        thread_.join();
-    }
-
-    std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    std::string url(const std::string& path) const { return address() + path; }
-
-    void feeds(std::vector<Answer> answers) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        feeds_ = std::move(answers);
-        feedsServed_ = 0;
-    }
-    void put(const std::string& path, Answer answer) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        routes_[path] = std::move(answer);
-    }
-    void picture(const std::string& path, int w, int h) {
-        put(path, Answer{200, png(w, h), "image/png", {}});
-    }
-    // Holds back the answer of a path already put.
-    GatePtr hold(const std::string& path) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto gate = std::make_shared<Gate>();
-        routes_[path].gate = gate;
-        gates_.push_back(gate);
-        return gate;
-    }
-    GatePtr holdFeed(Answer& answer) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        answer.gate = std::make_shared<Gate>();
-        gates_.push_back(answer.gate);
-        return answer.gate;
-    }
-    std::vector<std::string> feedTargets() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return feedTargets_;
-    }
-
-private:
-    void serve(const httplib::Request& req, httplib::Response& res) {
-        Answer answer{404, "missing", "text/plain", {}};
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (req.path == kFeedPath) {
-                feedTargets_.push_back(req.target);
-                if (!feeds_.empty()) answer = feeds_[std::min(feedsServed_++, feeds_.size() - 1)];
-            } else if (auto it = routes_.find(req.path); it != routes_.end()) {
-                answer = it->second;
-            }
-        }
-        if (answer.gate) answer.gate->wait();
-        res.status = answer.status;
-        res.set_content(answer.body, answer.type.c_str());
-    }
-    void openAllGates() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (auto& gate : gates_) gate->open();
-    }
-
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
-    std::mutex mutex_;
-    std::vector<Answer> feeds_;
-    size_t feedsServed_ = 0;
-    std::map<std::string, Answer> routes_;
-    std::vector<GatePtr> gates_;
-    std::vector<std::string> feedTargets_;
-};
-
-// ---------------------------------------------------------------- feeds
-
-struct Entry {
-    std::string id;
-    std::string path;  // on the test server
-    std::string link;
-};
-
-std::string imagesXml(const std::vector<Entry>& entries, const std::string& base) {
-    std::string xml;
-    for (auto& e : entries) {
-        xml += "<image ID=\"" + e.id + "\" URL=\"" + base + e.path + "\" LINK=\"" + e.link + "\"/>";
-    }
-    return xml;
-}
-
-// An active android feed of this game's category with these big and mini ads.
-std::string feedXml(const std::string& base, const std::vector<Entry>& big,
-                    const std::vector<Entry>& mini = {}, const std::string& delay = "4") {
-    return "<?xml version=\"1.0\"?><feed><ads><ad TYPE=\"android\" ACTIVE=\"true\"><cat "
-           "NAME=\"car-bike\">" +
-           imagesXml(big, base) +
-           "</cat></ad></ads><miniads><ad TYPE=\"android\" ACTIVE=\"true\" DELAY=\"" + delay +
-           "\"><cat NAME=\"car-bike\">" + imagesXml(mini, base) + "</cat></ad></miniads></feed>";
-}
-
-std::vector<Entry> entries(const std::string& prefix, int n) {
-    std::vector<Entry> list;
-    for (int i = 0; i < n; ++i) {
-        const std::string k = std::to_string(i);
-        list.push_back(
-            {"7" + k, "/" + prefix + "/" + k + ".png", "https://play.example/" + prefix + k});
-    }
-    return list;
-}
-
-std::vector<std::string> idsOf(const std::vector<FeedImage>& list) {
-    std::vector<std::string> ids;
-    for (auto& e : list) ids.push_back(e.ID);
-    return ids;
-}
 
 // ---------------------------------------------------------------- the fixture
 
@@ -235,35 +38,8 @@ constexpr double kArtOpenX = 700;
 constexpr double kArtCloseX = 690;
 constexpr double kArtFrameX = 125;
 
-class PanelTest : public ::testing::Test {
+class PanelTest : public PromoFixture {
 protected:
-    void SetUp() override {
-        Main::resetStatics();
-        engine::Tween::stopAll();
-        engine::MovieClip::drainScripts();
-        engine::Clock::useVirtual(true);
-        engine::Clock::setVirtualTime(nowMs_);
-        settings_.set("feedServer", server_.address());
-        auto& services = engine::Services::get();
-        services.http = &http_;
-        services.urls = &urls_;
-        services.settings = &settings_;
-    }
-    void TearDown() override {
-        auto& services = engine::Services::get();
-        services.http = nullptr;
-        services.urls = nullptr;
-        services.settings = nullptr;
-        engine::Tween::stopAll();
-        engine::Clock::useVirtual(false);
-    }
-
-    template <class T>
-    static std::shared_ptr<T> named(const std::string& name, std::shared_ptr<T> obj) {
-        obj->name = name;
-        return obj;
-    }
-
     // A panel with its art, shown: its first frame runs at the next frame.
     PanelPtr makePanel() {
         auto panel = std::make_shared<Panel>();
@@ -288,45 +64,13 @@ protected:
         return panel;
     }
 
-    // One frame: the network, frame scripts, then the clock and the tweens.
-    void frame() {
-        http_.poll();
-        engine::MovieClip::drainScripts();
-        stepTo(nowMs_ + 33);
-    }
-    void stepTo(int64_t ms) {
-        nowMs_ = ms;
-        engine::Clock::setVirtualTime(ms);
-        engine::Tween::stepAll(ms);
-    }
-    // Frames until the condition holds; a hang is a failure, the budget only ends a broken run.
-    bool runUntil(const std::function<bool()>& done, int budget = 4000) {
-        for (int i = 0; i < budget; ++i) {
-            if (done()) return true;
-            frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
-    bool settle() {
-        return runUntil([this] { return http_.inFlight() == 0; });
-    }
-
     PanelPtr startPanel() {
         panel_ = makePanel();
         frame();
         return panel_;
     }
     // Makes the next randomNumber(0, total - 1) give `index`.
-    void rigDraw(int32_t index, int32_t total) {
-        for (uint32_t seed = 1;; ++seed) {
-            Panel::randomEngine.seed(seed);
-            if (int32_t(panel_->randomNumber(0, total - 1)) == index) {
-                Panel::randomEngine.seed(seed);
-                return;
-            }
-        }
-    }
+    void rigDraw(int32_t index, int32_t total) { PromoFixture::rigDraw(*panel_, index, total); }
     // A panel whose first feed answer has been read; nothing of its pictures has arrived yet.
     PanelPtr loadFeed(const std::string& xml) {
         server_.feeds({feedAnswer(xml)});
@@ -351,74 +95,15 @@ protected:
         EXPECT_TRUE(runUntil([this] { return panel_->isOnline; }));
     }
 
-    static void click(const engine::DisplayObjectPtr& target) {
-        engine::MouseEvent event(engine::EventType::CLICK, 0, 0);
-        target->dispatchEvent(event);
-    }
     std::shared_ptr<engine::Bitmap> shownView() const {
         return std::dynamic_pointer_cast<engine::Bitmap>(
             art_.ad->getChildAt(art_.ad->numChildren() - 1));
     }
-    size_t imageRequests() const {
-        auto& all = http_.requested();
-        return size_t(std::count_if(all.begin(), all.end(), [](const std::string& url) {
-            return url.find(kFeedPath) == std::string::npos;
-        }));
-    }
-
-    PromoServer server_;
-    engine::Http http_;
-    engine::UrlOpener urls_{engine::UrlOpener::Mode::Record};
-    engine::Settings settings_;
-    int64_t nowMs_ = 0;
     Art art_;
     PanelPtr panel_;
 };
 
 // ---------------------------------------------------------------- numbers
-
-TEST(FeedWholeNumber, ReadsDelayTexts) {
-    const std::vector<std::pair<std::string, int32_t>> cases = {
-        {"5", 5},
-        {"2.9", 2},
-        {"-2.9", -2},
-        {"0x0A", 10},
-        {"0XfF", 255},
-        {"", 0},
-        {"word", 0},
-        {"  7 \n\t", 7},
-        {"+3", 3},
-        {"1e3", 1000},
-        {"1.5E+1", 15},
-        {"25e-1", 2},
-        {".9", 0},
-        {"5.", 5},
-        {"-0", 0},
-        {"e3", 0},
-        {"1e", 0},
-        {".", 0},
-        {"-", 0},
-        {"0x", 0},
-        {"0x1G", 0},
-        {"-0x10", 0},
-        {"5 5", 0},
-        {"1,5", 0},
-        {"5s", 0},
-        {"Infinity", 0},
-        {"NaN", 0},
-        {"1e400", 0},
-        {"-1e400", 0},
-        {"1e-400", 0},
-        {"2147483647", 2147483647},
-        {"2147483648", -2147483647 - 1},
-        {"4294967301", 5},
-        {"-2147483649", 2147483647},
-        {"0x100000005", 5},
-        {"-4294967295.9", 1},
-    };
-    for (auto& [text, expected] : cases)
-        EXPECT_EQ(feedWholeNumber(text), expected) << "'" << text << "'";
-}
 
 TEST(PanelRandomNumber, StaysInItsRangeAndReachesBothEnds) {
     auto panel = std::make_shared<Panel>();
@@ -755,7 +440,9 @@ TEST_F(PanelTest, TheNewestOfTwoFetchesDecides) {
         ASSERT_TRUE(runUntil([&] { return server_.feedTargets().size() > fetchesBefore; }));
         panel_->initAD();
         const uint64_t newer = panel_->_loader;
-        ASSERT_TRUE(runUntil([this] { return http_.inFlight() == 1; }));  // the older one alone
+        // The older fetch is cancelled at once: only the newer one holds a connection.
+        EXPECT_EQ(http_.inFlight(), 1u);
+        ASSERT_TRUE(settle());  // the newer one has ended, the older is still held back
         EXPECT_EQ(panel_->isOnline, c.online);
         older->open();
         ASSERT_TRUE(settle());
@@ -1153,6 +840,121 @@ TEST_F(PanelTest, AClickOnThePictureOpensItsLink) {
     click(art_.closeBtn);
     click(art_.ad);
     EXPECT_EQ(urls_.opened().back(), "https://play.example/big0");
+}
+
+TEST_F(PanelTest, LinksOfOtherSchemesOpenNothingAndThePanelGoesOn) {
+    auto list = entries("big", 3);
+    list[0].link = "javascript:alert(document.cookie)";
+    list[1].link = "file:///etc/passwd";
+    list[2].link = "itms-apps://apps.example/truck";
+    for (auto& e : list) server_.picture(e.path, 4, 4);
+    loadFeed(feedXml(server_.address(), list));
+    rigDraw(0, 3);
+    ASSERT_TRUE(runUntil([this] { return panel_->isInit; }));
+    for (int i = 0; i < 3; ++i) {
+        click(art_.ad);
+        click(art_.openBtn);
+        click(art_.closeBtn);
+    }
+    EXPECT_EQ(urls_.opened(), std::vector<std::string>{list[2].link});
+    EXPECT_EQ(panel_->_next, 0);
+    EXPECT_EQ(panel_->_text, list[0].link);
+    EXPECT_FALSE(Main::bigAdContainerOn);
+}
+
+// ---------------------------------------------------------------- bounds on the pictures
+
+// The unique pixels that the two lists' slots hold.
+int64_t pixelsHeld(const Panel& panel) {
+    std::set<const engine::BitmapData*> seen;
+    int64_t held = 0;
+    for (const auto* slots : {&panel._loaders, &panel._loadersMiniAd}) {
+        for (const auto& pixels : *slots) {
+            if (pixels && seen.insert(pixels.get()).second)
+                held += int64_t(pixels->width) * pixels->height;
+        }
+    }
+    return held;
+}
+
+int filled(const std::vector<engine::BitmapDataPtr>& slots) {
+    return int(std::count_if(slots.begin(), slots.end(), [](auto& p) { return p != nullptr; }));
+}
+
+TEST_F(PanelTest, HugePicturesAndLongFeedsStayWithinBounds) {
+    // Forty entries a list, each picture 4096 x 4096: a few kilobytes to download, 64 MB each
+    // decoded.
+    const std::string huge = png(4096, 4096);
+    auto big = entries("big", 40);
+    auto mini = entries("mini", 40);
+    for (auto* list : {&big, &mini}) {
+        for (auto& e : *list) server_.put(e.path, Answer{200, huge, "image/png", {}});
+    }
+    loadFeed(feedXml(server_.address(), big, mini));
+    EXPECT_EQ(panel_->_total, int32_t(FeedReader::kMaxEntries));
+    EXPECT_EQ(panel_->_totalMiniAd, int32_t(FeedReader::kMaxEntries));
+    EXPECT_EQ(imageRequests(), 2 * FeedReader::kMaxEntries);
+    ASSERT_TRUE(runUntil([this] { return panel_->isInit && panel_->mMiniAdsReady; }));
+    // Refused like pictures we cannot read: the batches complete with empty slots.
+    EXPECT_EQ(filled(panel_->_loaders), 0);
+    EXPECT_EQ(filled(panel_->_loadersMiniAd), 0);
+
+    // Pictures at the cap, more of them than the budget holds: the budget decides.
+    refetch(feedXml(server_.address(), {}, {}));
+    auto capped = entries("capped", 16);
+    auto cappedMini = entries("cappedMini", 16);
+    const std::string atCap = png(1024, 1024);
+    for (auto* list : {&capped, &cappedMini}) {
+        for (auto& e : *list) server_.put(e.path, Answer{200, atCap, "image/png", {}});
+    }
+    refetch(feedXml(server_.address(), capped, cappedMini));
+    ASSERT_TRUE(
+        runUntil([this] { return panel_->_counter == 16 && panel_->_counterMiniAd == 16; }));
+    EXPECT_EQ(pixelsHeld(*panel_), ImageBatches::kPixelBudget);
+    EXPECT_EQ(filled(panel_->_loaders) + filled(panel_->_loadersMiniAd),
+              int(ImageBatches::kPixelBudget / ImageBatches::kMaxPicturePixels));
+}
+
+TEST_F(PanelTest, APictureInBothListsIsFetchedAndDecodedOnce) {
+    server_.picture("/shared.png", 9, 9);
+    server_.picture("/other.png", 8, 8);
+    const std::vector<Entry> big = {{"1", "/shared.png", "https://play.example/a"},
+                                    {"2", "/other.png", "https://play.example/b"},
+                                    {"3", "/shared.png", "https://play.example/c"}};
+    const std::vector<Entry> mini = {{"4", "/shared.png", "https://play.example/d"}};
+    loadFeed(feedXml(server_.address(), big, mini));
+    ASSERT_TRUE(runUntil([this] { return panel_->isInit && panel_->mMiniAdsReady; }));
+    auto served = server_.otherTargets();
+    std::sort(served.begin(), served.end());
+    EXPECT_EQ(served, (std::vector<std::string>{"/other.png", "/shared.png"}));
+    EXPECT_EQ(panel_->_counter, 3);
+    EXPECT_EQ(panel_->_loaders[0], panel_->_loaders[2]);
+    EXPECT_EQ(panel_->_loaders[0], panel_->_loadersMiniAd[0]);
+    EXPECT_EQ(widthOf(panel_->_loaders[0]), 9);
+    EXPECT_EQ(pixelsHeld(*panel_), 9 * 9 + 8 * 8);
+}
+
+TEST_F(PanelTest, OnlyTheNewestFetchAndItsPicturesHoldConnections) {
+    SilentServer silent;
+    // Pictures that never come: both batches hold their connections while they load.
+    const std::string base = silent.url("");
+    auto big = entries("big", 3);
+    auto mini = entries("mini", 2);
+    loadFeed(feedXml(base, big, mini));
+    ASSERT_TRUE(waitFor([&] { return silent.accepted() == 5; }));
+    EXPECT_EQ(panel_->picturesFetching(), 5u);
+
+    // Network changes against a feed server that never answers either.
+    settings_.set("feedServer", base);
+    for (int change = 0; change < 2000; ++change) {
+        panel_->initAD();
+        http_.poll();
+    }
+    EXPECT_EQ(http_.inFlight(), 1u);
+    EXPECT_EQ(panel_->picturesFetching(), 0u);
+    // The client side lets go at once; the server sees every one but the newest close.
+    ASSERT_TRUE(waitFor([&] { return silent.accepted() - silent.dropped() <= 1; }));
+    EXPECT_FALSE(panel_->isOnline);
 }
 
 }  // namespace

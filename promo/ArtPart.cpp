@@ -1,0 +1,14 @@
+#include "promo/ArtPart.h"
+
+#include <iostream>
+
+engine::DisplayObjectPtr ArtPart::find(const engine::Container& clip, const std::string& name,
+                                       const std::string& owner) {
+    engine::DisplayObjectPtr found = clip.getChildByName(name);
+    if (!found) std::cerr << owner << ": the art has no child '" << name << "'\n";
+    return found;
+}
+
+void ArtPart::wrongKind(const std::string& name, const std::string& owner) {
+    std::cerr << owner << ": the art's child '" << name << "' is not the kind of clip it needs\n";
+}
