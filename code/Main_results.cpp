@@ -8,8 +8,16 @@
 #include "engine/display/TextField.h"
 #include "engine/sound/Sound.h"
 #include "engine/time/Timer.h"
+#include "promo/AddCoins.h"
 
 namespace {
+// The report's score: the whole seconds left on the countdown plus 100 a star, never below 0.
+int32_t scoreOf(double gameTimeMs, double stars) {
+    const double score = gameTimeMs / 1000 + 100 * stars;
+    if (!(score > 0)) return 0;
+    return score >= 2147483647.0 ? INT32_MAX : int32_t(score);
+}
+
 const std::string kCountUp = "updateTextFields";
 const std::string kCountUpEnd = "updateTextFieldsComplete";
 const std::string kPop = "updateTextFields2";
@@ -35,6 +43,8 @@ void Main::showResults() {
 }
 
 void Main::bookWin() {
+    if (sendHighScore)
+        AddCoins::sendMessagetoURL(currentLevel, scoreOf(gameTime, stars), HIGHSCORE_ID);
     const std::string used = convertToHHMMSS(timeUsed(), true);
     if (currentLevel == totalLevels && !done) {
         congraScreen = addStage("Congratulations");

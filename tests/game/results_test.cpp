@@ -7,6 +7,7 @@
 #include "code/Main.h"
 #include "engine/display/TextField.h"
 #include "engine/sound/SoundSystem.h"
+#include "promo/AddCoins.h"
 #include "promo/BigAdContainerHolder_133.h"
 #include "support/GameHarness.h"
 
@@ -141,6 +142,34 @@ TEST_F(Results, TheRunIsTakenApartButStaysDrawn) {
     for (auto& c : main().children()) names.push_back(c->name);
     EXPECT_EQ(names, (std::vector<std::string>{"Background", "BackgroundF", "levelContainer",
                                                "Interfata", "ScreenControl", "Win"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Results, AWinIsReportedOnlyWhileTheSwitchIsOn) {
+    AddCoins::newURL.clear();
+    main().done = true;
+    end(3, "win", 47500);
+    EXPECT_TRUE(AddCoins::newURL.empty()) << "the game never reports";
+    struct Case {
+        double level, msLeft, stars;
+        const char* tail;
+    };
+    const Case cases[] = {{3, 47500, 0, "/api/7062/?level=3&score=47"},
+                          {3, 47500, 2, "/api/7062/?level=3&score=247"},
+                          {5, 900, 0, "/api/7062/?level=5&score=0"},
+                          {18, 12000, 0, "/api/7062/?level=18&score=12"}};
+    main().sendHighScore = true;  // as a build with the report on would have it
+    for (const Case& c : cases) {
+        main().done = c.level != 18;  // the first win of 18 still reports 18
+        main().selectableLevel = 18;
+        end(c.level, "win", c.msLeft, c.stars);
+        const std::string& url = AddCoins::newURL;
+        ASSERT_GE(url.size(), std::string(c.tail).size());
+        EXPECT_EQ(url.substr(url.size() - std::string(c.tail).size()), c.tail);
+    }
 }
 
 }  // namespace
