@@ -141,11 +141,11 @@ void App::render(uint32_t* pixels, int32_t width, int32_t height, int32_t stride
     Services::get().redrawRequested = false;
 }
 
-bool App::screenshot(const std::string& path) {
+bool App::screenshot(const std::string& path, std::string& why) {
     int32_t w = stage_->screenWidth(), h = stage_->screenHeight();
     std::vector<uint32_t> pixels(size_t(w) * size_t(h));
     render(pixels.data(), w, h, w * 4);
-    return writePng(path, pixels.data(), w, h, w * 4);
+    return writePng(path, pixels.data(), w, h, w * 4, &why);
 }
 
 }  // namespace engine

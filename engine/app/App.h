@@ -71,7 +71,8 @@ public:
 
     // Draws the frame into a premultiplied ARGB32 buffer of the screen's size.
     void render(uint32_t* pixels, int32_t width, int32_t height, int32_t strideBytes);
-    bool screenshot(const std::string& path);
+    // False when the file cannot be written, with the reason in `why`.
+    bool screenshot(const std::string& path, std::string& why);
 
 private:
     void broadcast(const std::string& type);
