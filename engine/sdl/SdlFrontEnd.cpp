@@ -25,6 +25,19 @@ SdlFrontEnd::~SdlFrontEnd() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+std::optional<std::pair<int32_t, int32_t>> SdlFrontEnd::fullScreenSize() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::cerr << "vellamunt: no display: " << SDL_GetError() << "\n";
+        return std::nullopt;
+    }
+    SDL_DisplayMode mode{};
+    const bool known = SDL_GetDesktopDisplayMode(0, &mode) == 0;
+    if (!known) std::cerr << "vellamunt: no display size: " << SDL_GetError() << "\n";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!known) return std::nullopt;
+    return std::make_pair(int32_t(mode.w), int32_t(mode.h));
+}
+
 bool SdlFrontEnd::open(bool fullscreen) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "vellamunt: no display: " << SDL_GetError() << "\n";
