@@ -9,6 +9,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/library/Library.h"
 #include "engine/net/Http.h"
+#include "engine/net/NetworkMonitor.h"
 #include "engine/net/UrlOpener.h"
 #include "engine/render/Png.h"
 #include "engine/render/Renderer.h"
@@ -86,6 +87,7 @@ void App::run(const std::function<void()>& work) {
 void App::tick() {
     if (options_.headless) Clock::setVirtualTime(frame_ * 1000 / 30);
     int64_t now = Clock::now();
+    if (networkMonitor_ && networkMonitor_->changed()) networkChanged();
     run([&] { http_->poll(); });
     run([&] { Timer::tickAll(now); });
     run([&] { Tween::stepAll(now); });
@@ -132,6 +134,10 @@ void App::networkChanged() {
         Event e(EventType::NETWORK_CHANGE);
         stage_->dispatchEvent(e);
     });
+}
+
+void App::setNetworkMonitor(std::unique_ptr<NetworkMonitor> monitor) {
+    networkMonitor_ = std::move(monitor);
 }
 
 void App::render(uint32_t* pixels, int32_t width, int32_t height, int32_t strideBytes) {

@@ -6,6 +6,7 @@
 
 #include "engine/app/App.h"
 #include "engine/input/InputSystem.h"
+#include "engine/net/NetlinkMonitor.h"
 #include "engine/sdl/SdlKeys.h"
 
 namespace engine {
@@ -79,6 +80,8 @@ void SdlFrontEnd::resizeTexture(int w, int h) {
 
 int SdlFrontEnd::run(bool fullscreen) {
     if (!open(fullscreen)) return 1;
+    // A feed that failed while the network was down is fetched again when it comes back.
+    app_.setNetworkMonitor(NetlinkMonitor::open());
     Uint64 next = SDL_GetTicks64();
     while (!quit_ && !Services::get().exitRequested) {
         if (Services::get().keepAwake) SDL_DisableScreenSaver();
