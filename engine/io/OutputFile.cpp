@@ -8,8 +8,7 @@
 
 namespace engine {
 
-namespace {
-bool writeAll(int fd, const std::string& bytes) {
+bool OutputFile::writeAll(int fd, const std::string& bytes) {
     const char* data = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
@@ -21,7 +20,6 @@ bool writeAll(int fd, const std::string& bytes) {
     }
     return true;
 }
-}  // namespace
 
 bool OutputFile::write(const std::string& path, const std::string& bytes, std::string& why) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -8,6 +8,9 @@ namespace engine {
 class OutputFile {
 public:
     static bool write(const std::string& path, const std::string& bytes, std::string& why);
+    // Writes all of `bytes` to an open file, through short writes and interruptions; false,
+    // with errno set, on failure.
+    static bool writeAll(int fd, const std::string& bytes);
 };
 
 }  // namespace engine

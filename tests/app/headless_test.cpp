@@ -13,6 +13,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/Script.h"
 #include "support/GameHarness.h"
+#include "support/LocalServer.h"
 
 namespace {
 
@@ -114,30 +115,20 @@ GameHarness::Config withSettings(std::vector<std::string> settings) {
 // The promotion feed's server: it answers `feed` after `delayMs`, and any picture with 404.
 class FeedServer {
 public:
-    explicit FeedServer(std::string feed = "<feed/>", int delayMs = 0) : feed_(std::move(feed)) {
-        server_.Get("/reclm/mobilegames.xml",
+    explicit FeedServer(std::string feed = "<feed/>", int delayMs = 0)
+        : feed_(std::move(feed)), server_([this, delayMs](httplib::Server& s) {
+              s.Get("/reclm/mobilegames.xml",
                     [this, delayMs](const httplib::Request&, httplib::Response& res) {
                         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
                         res.set_content(feed_, "text/xml");
                     });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (port_ > 0 && !server_.is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    ~FeedServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+          }) {}
+    std::string address() const { return server_.address(); }
     std::string setting() const { return "feedServer=" + address(); }
 
 private:
     std::string feed_;
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    LocalServer server_;
 };
 
 TEST_F(Runner, AClickOnNothingStopsTheRunWithAnError) {

@@ -17,6 +17,7 @@
 #include "engine/net/NetlinkMonitor.h"
 #include "promo/BigAdContainerHolder_133.h"
 #include "support/GameHarness.h"
+#include "support/LocalServer.h"
 
 namespace {
 
@@ -33,33 +34,20 @@ private:
 // A feed server that fails its first answer, as if the network were down, then answers.
 class FlakyFeedServer {
 public:
-    FlakyFeedServer() {
-        server_.Get("/reclm/mobilegames.xml",
-                    [this](const httplib::Request&, httplib::Response& res) {
-                        if (served_++ == 0) {
-                            res.status = 503;
-                            return;
-                        }
-                        res.set_content("<feed/>", "text/xml");
-                    });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (port_ > 0 && !server_.is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    ~FlakyFeedServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string setting() const { return "feedServer=http://127.0.0.1:" + std::to_string(port_); }
+    std::string setting() const { return "feedServer=" + server_.address(); }
     int served() const { return served_; }
 
 private:
-    httplib::Server server_;
     std::atomic<int> served_{0};
-    int port_ = 0;
-    std::thread thread_;
+    LocalServer server_{[this](httplib::Server& s) {
+        s.Get("/reclm/mobilegames.xml", [this](const httplib::Request&, httplib::Response& res) {
+            if (served_++ == 0) {
+                res.status = 503;
+                return;
+            }
+            res.set_content("<feed/>", "text/xml");
+        });
+    }};
 };
 
 bool panelOnline() {
