@@ -207,18 +207,35 @@ private:
     std::string name_;
 };
 
+// What SdlFrontEnd finds on that display, asked in a child process: the X11 driver's D-Bus
+// connection keeps a little memory for good, which the leak checker would count against us.
+std::optional<LaunchOptions::Size> fullScreenSizeOn(const std::string& display) {
+    int fds[2];
+    if (::pipe(fds) != 0) return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("DISPLAY", display.c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        const auto size = engine::SdlFrontEnd::fullScreenSize();
+        const int32_t sides[2] = {size ? size->first : 0, size ? size->second : 0};
+        const bool sent = ::write(fds[1], sides, sizeof sides) == ssize_t(sizeof sides);
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(fds[1]);
+    int32_t sides[2] = {0, 0};
+    const bool read = ::read(fds[0], sides, sizeof sides) == ssize_t(sizeof sides);
+    ::close(fds[0]);
+    ::waitpid(child, nullptr, 0);
+    if (!read || sides[0] <= 0) return std::nullopt;
+    return std::make_pair(sides[0], sides[1]);
+}
+
 // A 16:10 display gives 840 design units across with the left edge at -70, not the 16:9
 // layout of the default --screen.
 TEST(FullScreen, TheGameIsLaidOutForTheDisplaysSize) {
     VirtualDisplay display(1920, 1200);
     if (display.name().empty()) GTEST_SKIP() << "no Xvfb to make a display with";
-    const char* before = std::getenv("DISPLAY");
-    const std::string saved = before ? before : "";
-    ::setenv("DISPLAY", display.name().c_str(), 1);
-    ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    const auto size = engine::SdlFrontEnd::fullScreenSize();
-    ::unsetenv("SDL_VIDEODRIVER");
-    if (before) ::setenv("DISPLAY", saved.c_str(), 1);
+    const auto size = fullScreenSizeOn(display.name());
     ASSERT_TRUE(size);
     EXPECT_EQ(*size, std::make_pair(1920, 1200));
 
