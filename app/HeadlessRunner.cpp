@@ -1,6 +1,5 @@
 #include "app/HeadlessRunner.h"
 
-#include <fstream>
 #include <iostream>
 
 #include "app/StateDump.h"
@@ -8,6 +7,7 @@
 #include "engine/app/App.h"
 #include "engine/display/Stage.h"
 #include "engine/input/InputSystem.h"
+#include "engine/io/OutputFile.h"
 
 namespace {
 uint32_t keyCode(const std::string& name) {
@@ -47,12 +47,9 @@ int HeadlessRunner::run(const Script& script, int64_t frames, const std::string&
         if (engine::Services::get().exitRequested) break;
     }
     std::string error;
-    if (!dumpFile.empty() && !writeDump(dumpFile, error)) {
+    if ((!dumpFile.empty() && !writeDump(dumpFile, error)) ||
+        (!screenshotFile.empty() && !writeScreenshot(screenshotFile, error))) {
         std::cerr << "vellamunt: " << error << "\n";
-        return 1;
-    }
-    if (!screenshotFile.empty() && !app_.screenshot(screenshotFile)) {
-        std::cerr << "vellamunt: could not write screenshot " << screenshotFile << "\n";
         return 1;
     }
     return 0;
@@ -70,22 +67,10 @@ bool HeadlessRunner::execute(const ScriptLine& line, std::string& error) {
         });
     } else if (line.verb == "click") {
         return click(a[0], error);
+    } else if (line.verb == "probe") {
+        return probe(a[0], error);
     } else if (line.verb == "touch" || line.verb == "tap") {
-        double id = 1, x = 0, y = 0;
-        bool tap = line.verb == "tap";
-        const std::string& xs = tap ? a[0] : a[2];
-        const std::string& ys = tap ? a[1] : a[3];
-        if ((!tap && !toNumber(a[1], id)) || !toNumber(xs, x) || !toNumber(ys, y) || id < 1) {
-            error = "bad touch numbers";
-            return false;
-        }
-        engine::Point p{x, y};
-        auto device = int64_t(id) + 100;  // device ids; the input system gives its own
-        app_.run([&] {
-            if (tap || a[0] == "begin") input.pointerDown(device, p, false);
-            if (!tap && a[0] == "move") input.pointerMove(device, p, false);
-            if (tap || a[0] == "end") input.pointerUp(device, p, false);
-        });
+        return touch(line, error);
     } else if (line.verb == "swipe") {
         app_.run([&] { input.swipe(a[0] == "-1" ? -1 : 1); });
     } else if (line.verb == "focus") {
@@ -93,36 +78,57 @@ bool HeadlessRunner::execute(const ScriptLine& line, std::string& error) {
     } else if (line.verb == "network") {
         app_.networkChanged();
     } else if (line.verb == "play") {
-        double level = 0;
-        if (!toNumber(a[0], level)) {
-            error = "play takes a level number";
-            return false;
-        }
+        // The script checked it: a whole level number of the game.
+        const double level = std::stod(a[0]);
         app_.run([&] { main_.playGame(level); });
     } else if (line.verb == "progress") {
-        double loaded = 0, total = 0;
-        if (!toNumber(a[0], loaded) || !toNumber(a[1], total)) {
-            error = "progress takes bytes loaded and bytes in total";
-            return false;
-        }
-        app_.run([&] {
-            engine::ProgressEvent e(loaded, total);
-            main_.dispatchEvent(e);
-        });
+        return progress(line, error);
     } else if (line.verb == "dump") {
         return writeDump(a[0], error);
     } else if (line.verb == "screenshot") {
-        if (!app_.screenshot(a[0])) {
-            error = "could not write screenshot " + a[0];
-            return false;
-        }
+        return writeScreenshot(a[0], error);
     } else if (line.verb == "quit") {
         quit_ = true;
     }
     return true;
 }
 
+bool HeadlessRunner::touch(const ScriptLine& line, std::string& error) {
+    const auto& a = line.args;
+    double id = 1, x = 0, y = 0;
+    const bool tap = line.verb == "tap";
+    const std::string& xs = tap ? a[0] : a[2];
+    const std::string& ys = tap ? a[1] : a[3];
+    if ((!tap && !toNumber(a[1], id)) || !toNumber(xs, x) || !toNumber(ys, y) || id < 1) {
+        error = "bad touch numbers";
+        return false;
+    }
+    const engine::Point p{x, y};
+    const auto device = int64_t(id) + 100;  // device ids; the input system gives its own
+    auto& input = app_.input();
+    app_.run([&] {
+        if (tap || a[0] == "begin") input.pointerDown(device, p, false);
+        if (!tap && a[0] == "move") input.pointerMove(device, p, false);
+        if (tap || a[0] == "end") input.pointerUp(device, p, false);
+    });
+    return true;
+}
+
+bool HeadlessRunner::progress(const ScriptLine& line, std::string& error) {
+    double loaded = 0, total = 0;
+    if (!toNumber(line.args[0], loaded) || !toNumber(line.args[1], total)) {
+        error = "progress takes bytes loaded and bytes in total";
+        return false;
+    }
+    app_.run([&] {
+        engine::ProgressEvent e(loaded, total);
+        main_.dispatchEvent(e);
+    });
+    return true;
+}
+
 engine::DisplayObject* HeadlessRunner::find(const std::string& path) const {
+    if (auto* obj = engine::findByPath(main_, path)) return obj;
     return engine::findByPath(app_.stage(), path);
 }
 
@@ -139,12 +145,32 @@ bool HeadlessRunner::click(const std::string& path, std::string& error) {
     return true;
 }
 
-bool HeadlessRunner::writeDump(const std::string& file, std::string& error) {
-    std::ofstream out(file);
-    if (!out) {
-        error = "could not write dump " + file;
+bool HeadlessRunner::probe(const std::string& path, std::string& error) {
+    engine::DisplayObject* target = find(path);
+    if (!target) {
+        error = "no object at '" + path + "' to probe";
         return false;
     }
-    out << StateDump::make(app_, main_).dump(2) << "\n";
-    return bool(out);
+    probes_.push_back(StateDump::probe(*target, app_.frame(), path));
+    return true;
+}
+
+bool HeadlessRunner::writeDump(const std::string& file, std::string& error) {
+    // Texts from outside (the feed's addresses) may hold bytes that are no UTF-8: they are
+    // written as U+FFFD rather than stop the dump.
+    const std::string text =
+        StateDump::make(app_, main_, probes_)
+            .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+        "\n";
+    std::string why;
+    if (engine::OutputFile::write(file, text, why)) return true;
+    error = "could not write dump " + file + ": " + why;
+    return false;
+}
+
+bool HeadlessRunner::writeScreenshot(const std::string& file, std::string& error) {
+    std::string why;
+    if (app_.screenshot(file, why)) return true;
+    error = "could not write screenshot " + file + ": " + why;
+    return false;
 }

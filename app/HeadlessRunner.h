@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/Script.h"
@@ -22,15 +23,21 @@ public:
     int run(const Script& script, int64_t frames, const std::string& dumpFile,
             const std::string& screenshotFile);
 
-    // Finds an object by instance names joined with dots, from the stage ("TitleScreen.playTitle").
+    // Finds an object by instance names joined with dots, starting at the root's children
+    // ("TitleScreen.playTitle") or else at the stage's ("mobileBigAd.container.openBtn").
     engine::DisplayObject* find(const std::string& path) const;
 
 private:
     bool execute(const ScriptLine& line, std::string& error);
+    bool touch(const ScriptLine& line, std::string& error);
+    bool progress(const ScriptLine& line, std::string& error);
     bool click(const std::string& path, std::string& error);
+    bool probe(const std::string& path, std::string& error);
     bool writeDump(const std::string& file, std::string& error);
+    bool writeScreenshot(const std::string& file, std::string& error);
 
     engine::App& app_;
     Main& main_;
+    nlohmann::ordered_json probes_ = nlohmann::ordered_json::array();
     bool quit_ = false;
 };

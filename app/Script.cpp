@@ -1,6 +1,7 @@
 #include "app/Script.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -10,12 +11,21 @@
 namespace {
 constexpr double kMaxTouchId = 2147483647;
 
+// Decimal digits only, no sign, no blanks, and within [min, max].
+bool wholeNumber(const std::string& text, int64_t min, int64_t max, int64_t& out) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return !text.empty() && text[0] != '-' && ec == std::errc() && ptr == end && out >= min &&
+           out <= max;
+}
+
 // verb -> allowed argument counts (min, max)
 const std::map<std::string, std::pair<size_t, size_t>>& verbs() {
     static const std::map<std::string, std::pair<size_t, size_t>> v = {
         {"key", {2, 2}},   {"click", {1, 1}},      {"touch", {4, 4}},   {"tap", {2, 2}},
         {"swipe", {1, 1}}, {"focus", {1, 1}},      {"network", {1, 1}}, {"play", {1, 1}},
         {"dump", {1, 1}},  {"screenshot", {1, 1}}, {"quit", {0, 0}},    {"progress", {2, 2}},
+        {"probe", {1, 1}},
     };
     return v;
 }
@@ -45,12 +55,9 @@ bool Script::parse(const std::string& text, std::string& error) {
         if (!(words >> frame)) continue;
         ScriptLine line;
         line.lineNumber = n;
-        try {
-            size_t used = 0;
-            line.frame = std::stoll(frame, &used);
-            if (used != frame.size() || line.frame < 0) throw std::invalid_argument(frame);
-        } catch (const std::exception&) {
-            error = "line " + std::to_string(n) + ": '" + frame + "' is not a frame number";
+        if (!wholeNumber(frame, 0, kMaxFrame, line.frame)) {
+            error = "line " + std::to_string(n) + ": '" + frame +
+                    "' is not a frame number from 0 to " + std::to_string(kMaxFrame);
             return false;
         }
         words >> line.verb;
@@ -87,11 +94,16 @@ bool Script::checkVerb(const ScriptLine& line, std::string& error) {
                oneOf(line.args[1], {"up", "down", "left", "right", "space", "control", "back"});
     if (line.verb == "touch")
         return oneOf(line.args[0], {"begin", "end", "move"}) && checkNumbers(line, error);
-    if (line.verb == "tap" || line.verb == "play" || line.verb == "progress")
-        return checkNumbers(line, error);
+    if (line.verb == "tap" || line.verb == "progress") return checkNumbers(line, error);
     if (line.verb == "swipe") return oneOf(line.args[0], {"+1", "-1", "1"});
     if (line.verb == "focus") return oneOf(line.args[0], {"lost", "gained"});
     if (line.verb == "network") return oneOf(line.args[0], {"change"});
+    int64_t level = 0;
+    if (line.verb == "play" && !wholeNumber(line.args[0], 1, kLevels, level)) {
+        error = "'play' takes a level number from 1 to " + std::to_string(kLevels) + ", not '" +
+                line.args[0] + "'";
+        return false;
+    }
     return true;
 }
 

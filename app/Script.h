@@ -14,6 +14,11 @@ struct ScriptLine {
 
 class Script {
 public:
+    // The last frame a script may name: a run of them takes weeks of game time already.
+    static constexpr int64_t kMaxFrame = 2147483647;
+    // `play` takes one of the game's levels.
+    static constexpr int32_t kLevels = 18;
+
     // Reads and checks every line; on a bad line returns false with the reason in `error`.
     bool load(const std::string& path, std::string& error);
     bool parse(const std::string& text, std::string& error);

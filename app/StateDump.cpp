@@ -4,7 +4,9 @@
 
 #include "code/Bike.h"
 #include "code/Main.h"
+#include "engine/ads/AdNetwork.h"
 #include "engine/app/App.h"
+#include "engine/display/MovieClip.h"
 #include "engine/display/Stage.h"
 #include "engine/display/TextField.h"
 #include "engine/net/Http.h"
@@ -146,22 +148,70 @@ ordered_json hud() {
     }
     return h;
 }
+
+ordered_json channels(engine::App& app) {
+    ordered_json list = ordered_json::array();
+    for (auto& c : app.sound().playing()) {
+        list.push_back(
+            {{"symbol", c.symbol}, {"volume", c.volume}, {"position", number(c.position)}});
+    }
+    return list;
+}
+
+ordered_json ads(engine::App& app) {
+    const engine::AdNetwork& ads = app.ads();
+    const engine::AdNetwork::Counts& counts = ads.counts();
+    return {{"supported", ads.isSupported()},
+            {"bannerShown", ads.bannerShown()},
+            {"interstitialReady", ads.isInterstitialReady()},
+            {"interstitialFetches", counts.interstitialFetches},
+            {"interstitialShows", counts.interstitialShows},
+            {"bannerShows", counts.bannerShows}};
+}
 }  // namespace
 
-ordered_json StateDump::make(engine::App& app, Main& main) {
+ordered_json StateDump::probe(const engine::DisplayObject& obj, int64_t frame,
+                              const std::string& path) {
+    ordered_json p;
+    p["frame"] = frame;
+    p["path"] = path;
+    p["x"] = number(obj.x);
+    p["y"] = number(obj.y);
+    p["rotation"] = number(obj.rotation());
+    p["scaleX"] = number(obj.scaleX);
+    p["scaleY"] = number(obj.scaleY);
+    p["visible"] = obj.visible;
+    p["alpha"] = number(obj.alpha);
+    p["onStage"] = obj.onStage();
+    if (auto* clip = dynamic_cast<const engine::MovieClip*>(&obj)) {
+        // The clip's own frame; "frame" is the run's.
+        p["currentFrame"] = clip->currentFrame();
+        p["totalFrames"] = clip->totalFrames();
+    }
+    if (auto* field = dynamic_cast<const engine::TextField*>(&obj)) {
+        p["text"] = field->text();
+        p["textColor"] = field->format.color;
+    }
+    if (auto* container = dynamic_cast<const engine::Container*>(&obj)) {
+        p["children"] = names(*container);
+    }
+    return p;
+}
+
+ordered_json StateDump::make(engine::App& app, Main& main, const ordered_json& probes) {
     ordered_json d;
     d["frame"] = app.frame();
     d["clock_ms"] = engine::Clock::now();
     d["main_children"] = names(main);
     d["stage_children"] = names(app.stage());
     d["state"] = state(main);
-    ordered_json channels = ordered_json::array();
-    for (auto& c : app.sound().playing())
-        channels.push_back({{"symbol", c.symbol}, {"volume", c.volume}});
-    d["channels"] = channels;
+    d["channels"] = channels(app);
+    d["ads"] = ads(app);
     d["opened"] = app.urls().opened();
     d["requests"] = app.http().requested();
+    d["requestCount"] = app.http().requestCount();
     d["truck"] = truck();
     d["hud"] = hud();
+    d["probes"] = probes;
     return d;
 }

@@ -1,16 +1,15 @@
 // Vellamunt: the desktop game, or the same game headless for tests and benchmarks.
 #include "code/Main.h"
 
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
+#include "app/LaunchOptions.h"
 #include "app/Script.h"
 #include "code/GameClasses.h"
-#include "code/GameSettings.h"
 #include "engine/app/App.h"
 #include "engine/sdl/SdlFrontEnd.h"
 #include "levels/LevelStore.h"
@@ -20,35 +19,9 @@
 #endif
 
 namespace {
-// Data sits beside the binary once installed, and in the source and build trees before that.
-std::string findDir(const char* envName, const std::filesystem::path& besideBinary,
-                    const char* buildTreeDefault) {
-    if (const char* env = std::getenv(envName)) return env;
-    if (std::filesystem::is_directory(besideBinary)) return besideBinary.string();
-    return buildTreeDefault;
-}
-
-engine::App::Options appOptions(const CommandLine& cmd, const engine::Settings& settings,
-                                const std::filesystem::path& exeDir) {
-    engine::App::Options o;
-    o.headless = cmd.headless;
-    o.screenWidth = cmd.screenWidth;
-    o.screenHeight = cmd.screenHeight;
-    o.assetDir = findDir("VELLAMUNT_ASSETS", exeDir / "../share/vellamunt/assets", VM_ASSET_DIR);
-    o.soundDir = findDir("VELLAMUNT_SOUNDS", exeDir / "../share/vellamunt/sounds", VM_SOUND_DIR);
-    o.storeDir = cmd.storeDir;
-    o.adsMode = settings.get("ads");
-    o.fontPath = settings.get("font");
-    o.fontBoldPath = settings.get("fontBold");
-    return o;
-}
-
 int runGame(const CommandLine& cmd, const std::filesystem::path& exeDir) {
     engine::Settings settings;
-    GameSettings::addDefaults(settings);
-    if (!cmd.settingsFile.empty()) settings.loadFile(cmd.settingsFile);
-    for (auto& kv : cmd.overrides)
-        if (!settings.applyOverride(kv)) return 2;
+    if (!LaunchOptions::loadSettings(cmd, settings)) return 2;
 
     Script script;
     std::string error;
@@ -57,7 +30,10 @@ int runGame(const CommandLine& cmd, const std::filesystem::path& exeDir) {
         return 2;
     }
 
-    engine::App app(appOptions(cmd, settings, exeDir), settings);
+    // A full-screen game is laid out for the display it fills, once, before the root is made.
+    std::optional<LaunchOptions::Size> display;
+    if (cmd.fullscreen && !cmd.headless) display = engine::SdlFrontEnd::fullScreenSize();
+    engine::App app(LaunchOptions::make(cmd, settings, exeDir, display), settings);
     LevelStore::load(app.options().assetDir);
     GameClasses::registerAll(app.library());
     auto main = std::make_shared<Main>();

@@ -9,7 +9,9 @@ void GameSettings::addDefaults(engine::Settings& s) {
     s.setDefault("publisherName", "VellamuntGames");
     s.setDefault("appStoreHost", "apps.vellamunt.example");
     s.setDefault("developerName", "vellamunt-games");
+    // The platform the build stands for: its ad units, store links and promotion entries.
     s.setDefault("deviceType", "android");
+    s.setChoices("deviceType", {"android", "ios"});
     s.setDefault("ads", "none");
     // Ad-unit identifiers: the network's publisher prefix, a 16-digit publisher number, a slash
     // and a 10-digit unit number. These are placeholders until the ad account exists.

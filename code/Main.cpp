@@ -42,6 +42,9 @@ std::mt19937& randomSource() {
 Main::Main() : engine::MovieClip(3) {
     resetStatics();
     auto& services = Services::get();
+    // The build's platform is a setting here, read before the screen is measured.
+    if (services.settings && !services.settings->get("deviceType").empty())
+        TYPE_DEVICE = services.settings->get("deviceType");
     saveData =
         std::make_unique<engine::Store>(services.storeFolder, gameName + "Progress", savedKeys());
     adNetwork = services.ads;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <initializer_list>
+#include <iostream>
 #include <string>
 
 #include "code/Bike.h"
@@ -81,8 +82,10 @@ void custom_contact_listener::BeginContact(b2Contact* contact) {
         if (!beginRules(*a, *b)) beginRules(*b, *a);
     } catch (const ContactFault&) {
         // The steps done before the fault stand; the rest of this contact is dropped.
-    } catch (const std::exception&) {
-        // Likewise for a fault from below (a sound that cannot start, say).
+    } catch (const std::exception& e) {
+        // Likewise for a fault from below (a sound that cannot start, say), which is told.
+        std::cerr << "contact rules: " << a->name << " and " << b->name << ": " << e.what()
+                  << "; the rest of this contact is dropped\n";
     }
 }
 

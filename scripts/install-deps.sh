@@ -20,7 +20,32 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# Another apt-get (an unattended upgrade, a second build) may hold the package lock: wait for
+# it rather than fail.
+lock_wait=600
+lock=(-o "DPkg::Lock::Timeout=$lock_wait")
+
+# apt-get update leaves the package lists' own lock out of that time-out and fails at once
+# while another update runs: try again until the lock is free, as long as the time-out.
+update_lists() {
+  local log waited=0
+  log=$(mktemp)
+  until $SUDO apt-get "${lock[@]}" update 2>"$log"; do
+    cat "$log" >&2
+    if ! grep -q "Could not get lock" "$log" || ((waited >= lock_wait)); then
+      rm -f "$log"
+      return 1
+    fi
+    echo "install-deps: another apt-get holds the package lists; waiting" >&2
+    sleep 5
+    waited=$((waited + 5))
+  done
+  cat "$log" >&2
+  rm -f "$log"
+}
+
 if ((${#missing[@]})); then
-  $SUDO apt-get update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+  update_lists
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get "${lock[@]}" install -y --no-install-recommends \
+    "${missing[@]}"
 fi

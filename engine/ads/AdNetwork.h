@@ -25,6 +25,13 @@ enum class BannerPosition { BottomCenter, TopCenter };
 // else: where it is false every other call does nothing and no event ever comes.
 class AdNetwork : public EventDispatcher {
 public:
+    // What the library has done so far, for the headless state dump.
+    struct Counts {
+        int32_t interstitialFetches = 0;  // loads started
+        int32_t interstitialShows = 0;    // interstitials put on screen
+        int32_t bannerShows = 0;          // times the banner was put on screen
+    };
+
     ~AdNetwork() override = default;
 
     virtual bool isSupported() const = 0;
@@ -43,10 +50,15 @@ public:
     virtual void showInterstitial() = 0;
     // Lets go of everything; later calls do nothing.
     virtual void dispose() = 0;
+    virtual bool bannerShown() const { return false; }
+    const Counts& counts() const { return counts_; }
 
     // An ad-unit id has the network's publisher prefix, a 16-digit publisher number, a slash and
     // a 10-digit unit number.
     static bool isWellFormedUnitId(const std::string& id);
+
+protected:
+    Counts counts_;
 };
 
 // The ad library for a setting: "demo" gives the demo library drawing on `stage`; "none", ""

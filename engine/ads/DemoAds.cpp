@@ -135,6 +135,7 @@ void DemoAds::showBanner(BannerSize size, BannerPosition position) {
     if (!stage) return;
     bannerSize_ = size;
     bannerPosition_ = position;
+    ++counts_.bannerShows;
     stage->addChild(banner_);
     refresh(true);
 }
@@ -161,6 +162,7 @@ void DemoAds::loadInterstitial() {
         return;
     }
     log_.push_back("loadInterstitial");
+    ++counts_.interstitialFetches;
     loading_ = true;
     loadTimer_->reset();
     loadTimer_->start();
@@ -182,6 +184,7 @@ void DemoAds::showInterstitial() {
         return;
     }
     log_.push_back("showInterstitial");
+    ++counts_.interstitialShows;
     ready_ = false;
     if (auto stage = stage_.lock()) {
         stage->addChild(panel_);

@@ -35,7 +35,7 @@ public:
     void dispose() override;
 
     const std::vector<std::string>& log() const { return log_; }
-    bool bannerShown() const;
+    bool bannerShown() const override;
     bool interstitialShown() const;
     bool disposed() const { return disposed_; }
     const std::shared_ptr<Container>& banner() const { return banner_; }

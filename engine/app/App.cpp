@@ -9,6 +9,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/library/Library.h"
 #include "engine/net/Http.h"
+#include "engine/net/NetworkMonitor.h"
 #include "engine/net/UrlOpener.h"
 #include "engine/render/Png.h"
 #include "engine/render/Renderer.h"
@@ -86,6 +87,7 @@ void App::run(const std::function<void()>& work) {
 void App::tick() {
     if (options_.headless) Clock::setVirtualTime(frame_ * 1000 / 30);
     int64_t now = Clock::now();
+    if (networkMonitor_ && networkMonitor_->changed()) networkChanged();
     run([&] { http_->poll(); });
     run([&] { Timer::tickAll(now); });
     run([&] { Tween::stepAll(now); });
@@ -134,6 +136,10 @@ void App::networkChanged() {
     });
 }
 
+void App::setNetworkMonitor(std::unique_ptr<NetworkMonitor> monitor) {
+    networkMonitor_ = std::move(monitor);
+}
+
 void App::render(uint32_t* pixels, int32_t width, int32_t height, int32_t strideBytes) {
     if (stage_->screenWidth() != width || stage_->screenHeight() != height)
         stage_->setScreenSize(width, height);
@@ -141,11 +147,11 @@ void App::render(uint32_t* pixels, int32_t width, int32_t height, int32_t stride
     Services::get().redrawRequested = false;
 }
 
-bool App::screenshot(const std::string& path) {
+bool App::screenshot(const std::string& path, std::string& why) {
     int32_t w = stage_->screenWidth(), h = stage_->screenHeight();
     std::vector<uint32_t> pixels(size_t(w) * size_t(h));
     render(pixels.data(), w, h, w * 4);
-    return writePng(path, pixels.data(), w, h, w * 4);
+    return writePng(path, pixels.data(), w, h, w * 4, &why);
 }
 
 }  // namespace engine

@@ -18,6 +18,7 @@ class SoundSystem;
 class AdNetwork;
 class InputSystem;
 class Renderer;
+class NetworkMonitor;
 
 // The platform the game runs on: it owns the stage and every service, and runs the frames.
 // One thread does everything; each frame: input and lifecycle events (queued by the front end),
@@ -68,10 +69,14 @@ public:
     // Lifecycle, sent to the stage and to each of its children.
     void activate(bool active);
     void networkChanged();
+    // Where the network's changes come from: each frame asks it first. None by default, as in
+    // a headless run, where only the script changes the network.
+    void setNetworkMonitor(std::unique_ptr<NetworkMonitor> monitor);
 
     // Draws the frame into a premultiplied ARGB32 buffer of the screen's size.
     void render(uint32_t* pixels, int32_t width, int32_t height, int32_t strideBytes);
-    bool screenshot(const std::string& path);
+    // False when the file cannot be written, with the reason in `why`.
+    bool screenshot(const std::string& path, std::string& why);
 
 private:
     void broadcast(const std::string& type);
@@ -86,6 +91,7 @@ private:
     std::unique_ptr<AdNetwork> ads_;
     std::unique_ptr<InputSystem> input_;
     std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<NetworkMonitor> networkMonitor_;
     int64_t frame_ = 0;
 };
 

@@ -1,5 +1,8 @@
 #include "engine/app/Settings.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -12,16 +15,36 @@ std::string trim(const std::string& s) {
     size_t b = s.find_last_not_of(" \t\r\n");
     return s.substr(a, b - a + 1);
 }
+
+// "android or ios", "a, b or c"
+std::string spelledOut(const std::vector<std::string>& choices) {
+    std::string text;
+    for (size_t i = 0; i < choices.size(); ++i) {
+        if (i > 0) text += i + 1 == choices.size() ? " or " : ", ";
+        text += choices[i];
+    }
+    return text;
+}
 }  // namespace
 
 void Settings::setDefault(const std::string& key, const std::string& value) {
     values_[key] = value;
 }
 
+void Settings::setChoices(const std::string& key, std::vector<std::string> choices) {
+    choices_[key] = std::move(choices);
+}
+
+std::vector<std::string> Settings::choicesOf(const std::string& key) const {
+    auto it = choices_.find(key);
+    return it == choices_.end() ? std::vector<std::string>{} : it->second;
+}
+
 bool Settings::loadFile(const std::string& path) {
     std::ifstream in(path);
     if (!in) {
-        std::cerr << "vellamunt: settings file " << path << " could not be read; using defaults\n";
+        std::cerr << "vellamunt: cannot read settings file " << path << ": " << std::strerror(errno)
+                  << "\n";
         return false;
     }
     std::string line;
@@ -46,7 +69,14 @@ bool Settings::applyOverride(const std::string& kv) {
         std::cerr << "vellamunt: unknown setting '" << key << "'\n";
         return false;
     }
-    values_[key] = trim(kv.substr(eq + 1));
+    std::string value = trim(kv.substr(eq + 1));
+    const std::vector<std::string> allowed = choicesOf(key);
+    if (!allowed.empty() && std::find(allowed.begin(), allowed.end(), value) == allowed.end()) {
+        std::cerr << "vellamunt: setting " << key << " takes " << spelledOut(allowed) << ", not '"
+                  << value << "'\n";
+        return false;
+    }
+    values_[key] = std::move(value);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -9,18 +10,24 @@ namespace engine {
 class Settings {
 public:
     void setDefault(const std::string& key, const std::string& value);
-    // Unknown keys and malformed lines are reported on stderr and skipped.
+    // The only values `key` may take; any other is refused with a message that names them.
+    void setChoices(const std::string& key, std::vector<std::string> choices);
+    // False, with a message, when the file cannot be read. Unknown keys, refused values and
+    // malformed lines are reported on stderr and skipped.
     bool loadFile(const std::string& path);
-    // Returns false (with a message) for an unknown key or a text without '='.
+    // Returns false (with a message) for an unknown key, a refused value or a text without '='.
     bool applyOverride(const std::string& keyEqualsValue);
     void set(const std::string& key, const std::string& value) { values_[key] = value; }
 
     std::string get(const std::string& key) const;
     bool has(const std::string& key) const { return values_.count(key) > 0; }
     const std::map<std::string, std::string>& all() const { return values_; }
+    // The values `key` may take; empty when it takes any text.
+    std::vector<std::string> choicesOf(const std::string& key) const;
 
 private:
     std::map<std::string, std::string> values_;
+    std::map<std::string, std::vector<std::string>> choices_;
 };
 
 }  // namespace engine

@@ -15,15 +15,22 @@ InputSystem::~InputSystem() = default;
 
 int32_t InputSystem::nextTouchId() {
     // Ids count up from 1; past the largest they start again at 1, skipping any still down.
-    auto taken = [this](int32_t id) {
-        for (auto& [key, t] : touches_)
-            if (t.id == id) return true;
-        return false;
-    };
     do {
         lastId_ = lastId_ == std::numeric_limits<int32_t>::max() ? 1 : lastId_ + 1;
-    } while (taken(lastId_));
+    } while (idsDown_.count(lastId_) > 0);
     return lastId_;
+}
+
+void InputSystem::remember(DeviceKey key, const Touch& t) {
+    touches_[key] = t;
+    idsDown_.insert(t.id);
+    hold(t);
+}
+
+void InputSystem::forget(std::map<DeviceKey, Touch>::iterator it) {
+    letGo(it->second);
+    idsDown_.erase(it->second.id);
+    touches_.erase(it);
 }
 
 DisplayObject& InputSystem::targetAt(Point p) {
@@ -44,25 +51,27 @@ DisplayObject* InputSystem::buttonOf(DisplayObject& target) {
 void InputSystem::followButton(Touch& t, Point p) {
     auto button = t.button.lock();
     if (!button) return;
-    t.onButton = buttonOf(targetAt(p)) == button.get();
-    updatePressed();
+    const bool on = buttonOf(targetAt(p)) == button.get();
+    if (on == t.onButton) return;
+    letGo(t);
+    t.onButton = on;
+    hold(t);
 }
 
-// A button looks pressed while any touch holds it with the pointer on it.
-void InputSystem::updatePressed() {
-    std::vector<std::weak_ptr<DisplayObject>> now;
-    for (auto& [key, t] : touches_)
-        if (t.onButton && !t.button.expired()) now.push_back(t.button);
-    auto held = [&now](const DisplayObject* obj) {
-        for (auto& w : now)
-            if (w.lock().get() == obj) return true;
-        return false;
-    };
-    for (auto& w : pressed_)
-        if (auto obj = w.lock(); obj && !held(obj.get())) obj->setPressed(false);
-    for (auto& w : now)
-        if (auto obj = w.lock()) obj->setPressed(true);
-    pressed_ = std::move(now);
+// A button looks pressed while any touch holds it with the pointer on it: each button counts
+// its holds, so thousands of touches cost no walk over all of them.
+void InputSystem::hold(const Touch& t) {
+    if (!t.onButton) return;
+    if (pressed_[t.button]++ > 0) return;
+    if (auto button = t.button.lock()) button->setPressed(true);
+}
+
+void InputSystem::letGo(const Touch& t) {
+    if (!t.onButton) return;
+    auto it = pressed_.find(t.button);
+    if (it == pressed_.end() || --it->second > 0) return;
+    if (auto button = it->first.lock()) button->setPressed(false);
+    pressed_.erase(it);
 }
 
 bool InputSystem::pressedOn(const Touch& t, const DisplayObject& obj) const {
@@ -78,8 +87,7 @@ void InputSystem::pointerDown(int64_t deviceTouchId, Point p, bool isMouse,
     if (auto it = touches_.find(key); it != touches_.end()) {
         // A second press with no release between: the release was lost, so end that touch first.
         Touch lost = it->second;
-        touches_.erase(it);
-        updatePressed();
+        forget(it);
         endTouch(lost, lost.last, false);
     }
     DisplayObject& target = targetAt(p);
@@ -95,8 +103,7 @@ void InputSystem::pointerDown(int64_t deviceTouchId, Point p, bool isMouse,
         t.button = button->weak_from_this();
         t.onButton = true;
     }
-    touches_[key] = t;
-    updatePressed();
+    remember(key, t);
     if (t.began) sendTouch(EventType::TOUCH_BEGIN, t.id, p, target);
     if (reachable(target)) sendMouse(EventType::MOUSE_DOWN, target, p);
 }
@@ -120,15 +127,15 @@ void InputSystem::pointerUp(int64_t deviceTouchId, Point p, bool isMouse, bool s
     auto it = touches_.find(keyOf(deviceTouchId, isMouse));
     if (it == touches_.end()) return;
     Touch t = it->second;
-    touches_.erase(it);
-    updatePressed();
+    forget(it);
     endTouch(t, p, true);
 }
 
 void InputSystem::releaseAll() {
     auto all = std::move(touches_);
     touches_.clear();
-    updatePressed();
+    idsDown_.clear();
+    for (auto& [key, t] : all) letGo(t);
     for (auto& [key, t] : all) endTouch(t, t.last, false);
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,11 +94,14 @@ private:
     }
 
     int32_t nextTouchId();
+    void remember(DeviceKey key, const Touch& t);
+    void forget(std::map<DeviceKey, Touch>::iterator it);
     DisplayObject& targetAt(Point p);
     bool reachable(const DisplayObject& obj) const;
     static DisplayObject* buttonOf(DisplayObject& target);
     void followButton(Touch& t, Point p);
-    void updatePressed();
+    void hold(const Touch& t);
+    void letGo(const Touch& t);
     bool pressedOn(const Touch& t, const DisplayObject& obj) const;
     void endTouch(const Touch& t, Point p, bool released);
     std::optional<int32_t> swipeDirection(const Touch& t, Point end) const;
@@ -109,7 +113,9 @@ private:
     Stage& stage_;
     InputMode mode_ = InputMode::TouchPoint;
     std::map<DeviceKey, Touch> touches_;
-    std::vector<std::weak_ptr<DisplayObject>> pressed_;  // buttons drawn pressed now
+    std::set<int32_t> idsDown_;  // the ids of touches_, so a new id is found without a walk
+    // Buttons drawn pressed now, with how many touches hold each.
+    std::map<std::weak_ptr<DisplayObject>, int32_t, std::owner_less<>> pressed_;
     int32_t lastId_ = 0;
 };
 

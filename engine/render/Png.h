@@ -4,9 +4,9 @@
 
 namespace engine {
 
-// Writes premultiplied ARGB32 pixels (rows strideBytes apart) as a PNG file. False, with a
-// message on stderr, when it cannot.
+// Writes premultiplied ARGB32 pixels (rows strideBytes apart) as a PNG file. False when it
+// cannot, with the reason in `why`, or on stderr when no `why` is given.
 bool writePng(const std::string& path, const uint32_t* pixels, int width, int height,
-              int strideBytes);
+              int strideBytes, std::string* why = nullptr);
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/app/App.h"
 #include "engine/input/InputSystem.h"
+#include "engine/net/NetlinkMonitor.h"
 #include "engine/sdl/SdlKeys.h"
 
 namespace engine {
@@ -23,6 +24,19 @@ SdlFrontEnd::~SdlFrontEnd() {
     if (renderer_) SDL_DestroyRenderer(ren(renderer_));
     if (window_) SDL_DestroyWindow(win(window_));
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::optional<std::pair<int32_t, int32_t>> SdlFrontEnd::fullScreenSize() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::cerr << "vellamunt: no display: " << SDL_GetError() << "\n";
+        return std::nullopt;
+    }
+    SDL_DisplayMode mode{};
+    const bool known = SDL_GetDesktopDisplayMode(0, &mode) == 0;
+    if (!known) std::cerr << "vellamunt: no display size: " << SDL_GetError() << "\n";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!known) return std::nullopt;
+    return std::make_pair(int32_t(mode.w), int32_t(mode.h));
 }
 
 bool SdlFrontEnd::open(bool fullscreen) {
@@ -66,6 +80,8 @@ void SdlFrontEnd::resizeTexture(int w, int h) {
 
 int SdlFrontEnd::run(bool fullscreen) {
     if (!open(fullscreen)) return 1;
+    // A feed that failed while the network was down is fetched again when it comes back.
+    app_.setNetworkMonitor(NetlinkMonitor::open());
     Uint64 next = SDL_GetTicks64();
     while (!quit_ && !Services::get().exitRequested) {
         if (Services::get().keepAwake) SDL_DisableScreenSaver();

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace engine {
 
@@ -15,6 +18,10 @@ public:
 
     // Runs until the window closes or the game exits; returns the exit code.
     int run(bool fullscreen);
+
+    // The size in pixels of a full-screen window on the first display; none (with a message)
+    // when there is no display.
+    static std::optional<std::pair<int32_t, int32_t>> fullScreenSize();
 
 private:
     bool open(bool fullscreen);

@@ -8,6 +8,7 @@ namespace engine {
 struct ChannelInfo {
     std::string symbol;
     double volume;
+    double position;  // milliseconds into the sound
 };
 
 }  // namespace engine

@@ -80,7 +80,7 @@ void ChannelPool::poll() {
 std::vector<ChannelInfo> ChannelPool::playing() const {
     std::vector<ChannelInfo> out;
     for (const auto& channel : channels_)
-        if (channel) out.push_back({channel->symbol(), channel->volume()});
+        if (channel) out.push_back({channel->symbol(), channel->volume(), channel->position()});
     return out;
 }
 

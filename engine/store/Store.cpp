@@ -13,6 +13,8 @@
 #include <iostream>
 #include <vector>
 
+#include "engine/io/OutputFile.h"
+
 namespace engine {
 namespace {
 
@@ -118,19 +120,6 @@ std::string asidePath(const std::string& path) {
         candidate = base + "." + std::to_string(n);
     }
     return candidate;
-}
-
-bool writeAll(int fd, const std::string& text) {
-    const char* data = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        left -= size_t(n);
-    }
-    return true;
 }
 
 bool syncFolder(const std::string& folder) {
@@ -290,7 +279,7 @@ bool Store::writeFile(const std::string& text) const {
 
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return fail("cannot create a temp file beside " + target);
-    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    bool ok = OutputFile::writeAll(fd, text) && ::fsync(fd) == 0;
     int err = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/Script.h"
 #include "support/GameHarness.h"
+#include "support/LocalServer.h"
 
 namespace {
 
@@ -32,12 +34,23 @@ TEST(Script, RefusesLinesItCannotCarryOut) {
         {"5 swipe +2", "bad argument"},
         {"5 tap 10 far", "bad number 'far'"},
         {"5 tap nan 3", "bad number 'nan'"},
-        {"5 play 1e999", "bad number"},
+        {"5 play 1e999", "from 1 to 18"},
         {"5 progress 10 inf", "bad number 'inf'"},
         {"5 touch begin 0 1 1", "bad number '0'"},
         {"5 touch move 1e300 1 1", "bad number '1e300'"},
         {"5 touch end 1.5 1 1", "bad number '1.5'"},
         {"99999999999999999999 quit", "not a frame number"},
+        {"9223372036854775807 quit", "not a frame number from 0 to 2147483647"},
+        {"2147483648 quit", "not a frame number from 0 to 2147483647"},
+        {"+5 quit", "not a frame number"},
+        {"5 probe", "takes"},
+        {"5 play nan", "'play' takes a level number from 1 to 18"},
+        {"5 play 1e9", "from 1 to 18"},
+        {"5 play 0", "from 1 to 18"},
+        {"5 play 19", "from 1 to 18"},
+        {"5 play 7.5", "from 1 to 18"},
+        {"5 play -1", "from 1 to 18"},
+        {"5 play 07x", "from 1 to 18"},
     };
     for (const auto& c : cases) {
         Script s;
@@ -93,30 +106,29 @@ protected:
     std::filesystem::path dump_ = game_.storeDir() / "dump.json";
 };
 
-// The promotion feed's server, answering only after 300 ms: some thousands of headless frames.
-class SlowFeedServer {
+GameHarness::Config withSettings(std::vector<std::string> settings) {
+    GameHarness::Config config;
+    config.settings = std::move(settings);
+    return config;
+}
+
+// The promotion feed's server: it answers `feed` after `delayMs`, and any picture with 404.
+class FeedServer {
 public:
-    SlowFeedServer() {
-        server_.Get("/reclm/mobilegames.xml", [](const httplib::Request&, httplib::Response& res) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            res.set_content("<feed/>", "text/xml");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (port_ > 0 && !server_.is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    ~SlowFeedServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string setting() const { return "feedServer=http://127.0.0.1:" + std::to_string(port_); }
+    explicit FeedServer(std::string feed = "<feed/>", int delayMs = 0)
+        : feed_(std::move(feed)), server_([this, delayMs](httplib::Server& s) {
+              s.Get("/reclm/mobilegames.xml",
+                    [this, delayMs](const httplib::Request&, httplib::Response& res) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+                        res.set_content(feed_, "text/xml");
+                    });
+          }) {}
+    std::string address() const { return server_.address(); }
+    std::string setting() const { return "feedServer=" + address(); }
 
 private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    std::string feed_;
+    LocalServer server_;
 };
 
 TEST_F(Runner, AClickOnNothingStopsTheRunWithAnError) {
@@ -164,12 +176,10 @@ TEST_F(Runner, FocusLossAndNetworkChangeReachTheGame) {
 // every run of the script writes the same dumps.
 TEST(HeadlessNetwork, TheSameScriptGivesTheSameDumpsWhateverTheServersPace) {
     ::setenv("no_proxy", "127.0.0.1", 1);
-    SlowFeedServer server;
+    FeedServer server("<feed/>", 300);  // some thousands of headless frames
     std::vector<std::string> runs;
     for (int run = 0; run < 2; ++run) {
-        GameHarness::Config config;
-        config.settings = {server.setting()};
-        GameHarness game(config);
+        GameHarness game(withSettings({server.setting()}));
         const auto before = game.storeDir() / "before.json";
         const auto after = game.storeDir() / "after.json";
         ASSERT_EQ(
@@ -184,6 +194,127 @@ TEST(HeadlessNetwork, TheSameScriptGivesTheSameDumpsWhateverTheServersPace) {
         runs.push_back(readText(before) + readText(after));
     }
     EXPECT_EQ(runs[0], runs[1]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Runner, PathsStartAtTheRootsChildrenOrTheStages) {
+    for (const char* path :
+         {"TitleScreen.playTitle", "root.TitleScreen.playTitle", "mobileBigAd.container.openBtn"}) {
+        SCOPED_TRACE(path);
+        GameHarness game;
+        EXPECT_EQ(runScript(game, std::string("125 click ") + path + "\n126 quit\n", dump_), 0);
+    }
+}
+
+TEST_F(Runner, ProbesTakeAnObjectsPropertiesIntoTheDump) {
+    ASSERT_EQ(run("121 probe TitleScreen\n125 play 2\n130 probe Interfata.level\n"
+                  "131 probe mobileBigAd.container.openBtn\n132 quit\n"),
+              0);
+    const auto probes = dump()["probes"];
+    ASSERT_EQ(probes.size(), 3u);
+    const auto& title = probes[0];
+    EXPECT_EQ(title["frame"], 121);
+    EXPECT_EQ(title["path"], "TitleScreen");
+    EXPECT_EQ(title["onStage"], true);
+    EXPECT_EQ(title["visible"], true);
+    EXPECT_EQ(title["alpha"], 1.0);
+    EXPECT_EQ(title["currentFrame"], 1);
+    EXPECT_GE(title["totalFrames"].get<int>(), 1);
+    EXPECT_NE(std::find(title["children"].begin(), title["children"].end(), "playTitle"),
+              title["children"].end());
+    for (const char* key : {"x", "y", "rotation", "scaleX", "scaleY"})
+        EXPECT_TRUE(title[key].is_number()) << key;
+    EXPECT_EQ(probes[1]["text"], "Level: 2");
+    EXPECT_TRUE(probes[1]["textColor"].is_number());
+    EXPECT_FALSE(probes[1].contains("currentFrame")) << "a text field is no clip";
+    EXPECT_EQ(probes[2]["path"], "mobileBigAd.container.openBtn");
+}
+
+TEST_F(Runner, AProbeOfNothingStopsTheRun) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run("121 probe TitleScreen.nothing\n130 quit\n"), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("no object at 'TitleScreen.nothing'"), std::string::npos) << err;
+}
+
+TEST_F(Runner, TheDumpShowsWhereEachSoundIs) {
+    // The menu music starts with the title at frame 119; 20 frames on it is 667 ms in.
+    ASSERT_EQ(run("140 quit\n"), 0);
+    const auto channels = dump()["channels"];
+    ASSERT_EQ(channels.size(), 1u);
+    EXPECT_EQ(channels[0]["symbol"], "Menu");
+    EXPECT_NEAR(channels[0]["position"].get<double>(), 667, 34);
+}
+
+TEST(HeadlessAds, TheDumpShowsWhatTheAdLibraryDid) {
+    struct Case {
+        const char* setting;
+        bool supported;
+        int fetches;
+        int bannerShows;
+    };
+    for (const Case& c : {Case{"ads=none", false, 0, 0}, Case{"ads=demo", true, 1, 1}}) {
+        SCOPED_TRACE(c.setting);
+        GameHarness game(withSettings({c.setting}));
+        const auto file = game.storeDir() / "dump.json";
+        ASSERT_EQ(runScript(game, "130 quit\n", file), 0);
+        const auto ads = nlohmann::json::parse(readText(file))["ads"];
+        EXPECT_EQ(ads["supported"], c.supported);
+        EXPECT_EQ(ads["bannerShown"], c.supported);
+        EXPECT_EQ(ads["interstitialReady"], false);
+        EXPECT_EQ(ads["interstitialFetches"], c.fetches);
+        EXPECT_EQ(ads["interstitialShows"], 0);
+        EXPECT_EQ(ads["bannerShows"], c.bannerShows);
+    }
+}
+
+// What comes from outside is written whatever bytes it holds: here a picture's address in the
+// feed that is no UTF-8.
+TEST(HeadlessDump, TextThatIsNoUtf8IsWrittenWithReplacementCharacters) {
+    ::setenv("no_proxy", "127.0.0.1", 1);
+    FeedServer probe;
+    const std::string picture = probe.address() + "/bad\xff\xfe.png";
+    FeedServer server(
+        "<feed><ads><ad TYPE=\"android\" ACTIVE=\"true\"><cat NAME=\"car-bike\">"
+        "<image ID=\"1\" URL=\"" +
+        picture + "\" LINK=\"\"/></cat></ad></ads></feed>");
+    GameHarness game(withSettings({server.setting()}));
+    const auto file = game.storeDir() / "dump.json";
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(runScript(game, "125 quit\n", file), 0);
+    testing::internal::GetCapturedStderr();
+    const auto requests = nlohmann::json::parse(readText(file))["requests"];
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1], probe.address() + "/bad\uFFFD\uFFFD.png");
+}
+
+TEST_F(Runner, AFailedDumpOrScreenshotSaysWhy) {
+    struct Case {
+        std::string script;
+        std::string dumpFile;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"125 dump /dev/full\n", "", "could not write dump /dev/full: No space left on device"},
+        {"125 screenshot /dev/full\n", "",
+         "could not write screenshot /dev/full: No space left on device"},
+        {"125 quit\n", "/nonexistent/dump.json",
+         "could not write dump /nonexistent/dump.json: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        GameHarness game;
+        Script s;
+        std::string error;
+        ASSERT_TRUE(s.parse(c.script, error)) << error;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(HeadlessRunner(game.app(), game.main()).run(s, -1, c.dumpFile, ""), 1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
 }
 
 }  // namespace

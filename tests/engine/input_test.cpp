@@ -102,6 +102,33 @@ TEST_F(InputTest, ConcurrentTouchesHaveDistinctNonZeroIds) {
     EXPECT_EQ(ids.count(again), 0u);
 }
 
+// A script may hold thousands of fingers down at once; each press finds its id without
+// walking the touches already down.
+TEST_F(InputTest, ThousandsOfHeldTouchesEachKeepTheirOwnId) {
+    auto button = makeBox("button", 0, 0, 50, 50);
+    button->buttonMode = true;
+    stage->addChild(button);
+    constexpr int64_t kFingers = 20000;
+    for (int64_t f = 1; f <= kFingers; ++f) input.pointerDown(f, {10, 10}, false);
+    EXPECT_EQ(input.activeTouches(), size_t(kFingers));
+    for (int64_t f = 1; f <= kFingers; f += 2) input.pointerUp(f, {10, 10}, false);
+    for (int64_t f = 1; f <= kFingers; f += 2) input.pointerDown(f, {10, 10}, false);
+    std::set<int32_t> ids;
+    for (int64_t f = 1; f <= kFingers; ++f) ids.insert(input.touchIdOf(f, false));
+    EXPECT_EQ(ids.size(), size_t(kFingers));
+    EXPECT_EQ(ids.count(0), 0u);
+
+    // The button stays down until the last of them lets go.
+    for (int64_t f = 1; f < kFingers; ++f) input.pointerMove(f, {100, 100}, false);
+    EXPECT_TRUE(button->pressed());
+    input.pointerUp(kFingers, {10, 10}, false);
+    EXPECT_FALSE(button->pressed());
+    input.pointerMove(1, {10, 10}, false);
+    EXPECT_TRUE(button->pressed());
+    input.releaseAll();
+    EXPECT_FALSE(button->pressed());
+}
+
 TEST_F(InputTest, MouseIsOneTouchWhateverItsDeviceId) {
     input.pointerMove(0, {5, 5}, true);  // hovering: no touch
     EXPECT_TRUE(heard.empty());

@@ -636,9 +636,25 @@ TEST(RenderPng, WritesAFileCairoReadsBack) {
 
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(engine::writePng("/nonexistent/dir/out.png", pixels.data(), 8, 4, 8 * 4));
-    EXPECT_FALSE(engine::writePng(file.string(), pixels.data(), 8, 4, 16));  // stride too short
     EXPECT_THAT(::testing::internal::GetCapturedStderr(),
-                HasSubstr("cannot write /nonexistent/dir/out.png"));
+                HasSubstr("cannot write /nonexistent/dir/out.png: No such file or directory"));
+}
+
+TEST(RenderPng, AFailedWriteSaysWhy) {
+    std::vector<uint32_t> pixels(8 * 4, 0xFF000000);
+    const std::pair<std::string, int> cases[] = {
+        {"/dev/full", 8 * 4},  // opens, then the disk is full
+        {"/nonexistent/dir/out.png", 8 * 4},
+        {"/tmp/out.png", 16},  // stride too short
+    };
+    const char* reasons[] = {"No space left on device", "No such file or directory",
+                             "bad pixel buffer"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].first);
+        std::string why;
+        EXPECT_FALSE(engine::writePng(cases[i].first, pixels.data(), 8, 4, cases[i].second, &why));
+        EXPECT_EQ(why, reasons[i]);
+    }
 }
 
 }  // namespace

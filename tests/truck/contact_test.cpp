@@ -2,6 +2,7 @@
 // hands the fixtures over in the order asked for), then the rules as a real world step meets
 // them while the truck drives and lands on its roof.
 #include <numbers>
+#include <stdexcept>
 
 #include "TruckWorld.h"
 
@@ -51,6 +52,37 @@ protected:
     b2Body* terrain_ = nullptr;
     int32_t things_ = 0;
 };
+
+// A device that takes sounds in but throws when one is played.
+class ThrowingBackend : public engine::SoundBackend {
+public:
+    int32_t load(const std::string&, std::string&) override { return 0; }
+    double length(int32_t) const override { return 1000; }
+    bool start(int32_t, int32_t, double, int32_t, double) override {
+        throw std::runtime_error("the audio device is gone");
+    }
+    void stop(int32_t) override {}
+    void setVolume(int32_t, double) override {}
+    std::vector<int32_t> takeFinished() override { return {}; }
+    double now() const override { return 0; }
+};
+
+TEST_P(Rules, AFaultFromBelowIsToldAndTheRestOfTheContactDropped) {
+    engine::SoundSystem broken(std::make_unique<ThrowingBackend>(), VM_SOUND_DIR);
+    engine::Services::get().sound = &broken;
+    custom_contact_listener rules;  // takes its sounds from the broken device
+    b2Body* star = thing("star");
+    HandContact c = contact(truck_->bodyB3, star);
+    ::testing::internal::CaptureStderr();
+    rules.BeginContact(&c);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    engine::Services::get().sound = sound_.get();
+    EXPECT_FALSE(clipOf(star).visible) << "the steps before the fault stand";
+    EXPECT_EQ(Main::stars, 1);
+    EXPECT_EQ(log, std::string("contact rules: ") +
+                       (GetParam() ? "star and Corp" : "Corp and star") +
+                       ": the audio device is gone; the rest of this contact is dropped\n");
+}
 
 TEST_P(Rules, EachRoofHitCostsALifeAndTheCabinLeavingClearsTheRoofFlag) {
     begin(truck_->bodyB3, terrain_);

@@ -1,0 +1,261 @@
+// The command line, the settings and what the game is started with.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/CommandLine.h"
+#include "app/HeadlessRunner.h"
+#include "app/LaunchOptions.h"
+#include "app/Script.h"
+#include "code/GameSettings.h"
+#include "engine/ads/DemoAds.h"
+#include "engine/sdl/SdlFrontEnd.h"
+#include "support/GameHarness.h"
+
+extern char** environ;
+
+namespace {
+
+using ::testing::HasSubstr;
+
+CommandLine parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "vellamunt");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return CommandLine::parse(int(argv.size()), argv.data());
+}
+
+std::string readText(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(CommandLine, RefusesWhatItCannotDoAndSaysWhy) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--screen", "10x10"}, "--screen takes WIDTHxHEIGHT from 16x16 to 16384x16384"},
+        {{"--screen", "20000x720"}, "from 16x16 to 16384x16384"},
+        {{"--headless", "--frames", "9223372036854775807"}, "from 0 to 2147483647"},
+        {{"--headless", "--frames", "-1"}, "from 0 to 2147483647"},
+        {{"--script", "run.txt"}, "--script works only with --headless"},
+        {{"--frames", "10"}, "--frames works only with --headless"},
+        {{"--dump", "state.json"}, "--dump works only with --headless"},
+        {{"--fullscreen", "--screenshot", "x.png"}, "--screenshot works only with --headless"},
+        {{"--set"}, "--set needs a value"},
+        {{"--windowed"}, "unknown option --windowed"},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(args.back());
+        EXPECT_THAT(parse(args).error, HasSubstr(message));
+    }
+    const CommandLine headless = parse({"--headless", "--frames", "2147483647", "--script", "s"});
+    EXPECT_EQ(headless.error, "");
+    EXPECT_EQ(headless.frames, 2147483647);
+}
+
+// --help and the README name every setting and every option the same way.
+TEST(CommandLine, HelpAndReadmeNameEverySetting) {
+    const std::string help = CommandLine::usage();
+    const std::string readme =
+        readText(std::filesystem::path(VM_ASSET_DIR).parent_path() / "README.md");
+    engine::Settings settings;
+    GameSettings::addDefaults(settings);
+    for (const auto& [key, value] : settings.all()) {
+        SCOPED_TRACE(key);
+        EXPECT_THAT(help, HasSubstr(key + "=" + value));
+        EXPECT_NE(readme.find("`" + key + "`"), std::string::npos) << "the README lacks it";
+    }
+    for (const char* option :
+         {"--screen", "--fullscreen", "--store", "--settings", "--set", "--headless", "--frames",
+          "--script", "--dump", "--screenshot", "--help", "--version"}) {
+        SCOPED_TRACE(option);
+        EXPECT_THAT(help, HasSubstr(option));
+        EXPECT_NE(readme.find(option), std::string::npos) << "the README lacks it";
+    }
+    EXPECT_THAT(help, HasSubstr("deviceType=android  (android | ios)"));
+}
+
+// The README's sample script, run as printed.
+TEST(CommandLine, TheReadmesScriptRuns) {
+    std::istringstream readme(
+        readText(std::filesystem::path(VM_ASSET_DIR).parent_path() / "README.md"));
+    std::string script;
+    bool inside = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line == "    EOF") break;
+        if (inside) script += line.substr(4) + "\n";
+        if (line.find("cat > run.txt <<'EOF'") != std::string::npos) inside = true;
+    }
+    ASSERT_FALSE(script.empty());
+    Script parsed;
+    std::string error;
+    ASSERT_TRUE(parsed.parse(script, error)) << error;
+    GameHarness game;
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(game.storeDir());
+    ::testing::internal::CaptureStderr();
+    const int code = HeadlessRunner(game.app(), game.main()).run(parsed, -1, "", "");
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(code, 0) << log;
+    EXPECT_TRUE(std::filesystem::exists(game.storeDir() / "state.json"));
+    EXPECT_TRUE(std::filesystem::exists(game.storeDir() / "level1.png"));
+}
+
+TEST(Settings, DeviceTypeTakesOnlyThePlatformsTheGameKnows) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"deviceType=ios", true},      {"deviceType=android", true}, {"deviceType=windows", false},
+        {"deviceType=", false},        {"deviceType=IOS", false},    {"noSuchSetting=1", false},
+        {"feedServer=http://x", true}, {"feedServer", false},
+    };
+    for (const auto& [text, accepted] : cases) {
+        SCOPED_TRACE(text);
+        engine::Settings settings;
+        ::testing::internal::CaptureStderr();
+        const bool ok = LaunchOptions::loadSettings(parse({"--set", text}), settings);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ok, accepted) << log;
+        if (text.rfind("deviceType=", 0) == 0 && !accepted) {
+            EXPECT_THAT(log, HasSubstr("setting deviceType takes android or ios, not '"));
+        }
+    }
+}
+
+TEST(Settings, AMissingSettingsFileIsAnErrorAndABadLineIsSkipped) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("vm-settings-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream out(folder / "ok.txt");
+        out << "# a comment\ndeviceType=ios\ndeviceType=windows\nfeedServer = http://a.test\n";
+    }
+    engine::Settings missing;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(
+        LaunchOptions::loadSettings(parse({"--settings", (folder / "no.txt").string()}), missing));
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+                HasSubstr("cannot read settings file " + (folder / "no.txt").string() +
+                          ": No such file or directory"));
+
+    engine::Settings read;
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(
+        LaunchOptions::loadSettings(parse({"--settings", (folder / "ok.txt").string()}), read));
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("ok.txt:3: line skipped"));
+    EXPECT_EQ(read.get("deviceType"), "ios");
+    EXPECT_EQ(read.get("feedServer"), "http://a.test");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(Settings, DeviceTypeIsTheBuildsPlatformFromTheStart) {
+    GameHarness::Config config;
+    config.settings = {"deviceType=ios", "ads=demo"};
+    GameHarness game(config);
+    EXPECT_EQ(Main::TYPE_DEVICE, "ios");
+    game.toTitle();
+    auto* ads = dynamic_cast<engine::DemoAds*>(&game.app().ads());
+    ASSERT_NE(ads, nullptr);
+    EXPECT_EQ(ads->log().front(), "setKeys " + game.app().settings().get("adUnitIosBanner") + " " +
+                                      game.app().settings().get("adUnitIosInterstitial"));
+}
+
+// A display made for the test: Xvfb tells the number it took through a pipe.
+class VirtualDisplay {
+public:
+    VirtualDisplay(int width, int height) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-nolisten",
+                                         "tcp",  "-screen",    "0", screen};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const bool started =
+            posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        char number[16] = {};
+        if (started && ::read(fds[0], number, sizeof number - 1) > 0) {
+            name_ = ":" + std::string(number, std::strcspn(number, "\n"));
+        }
+        ::close(fds[0]);
+    }
+    ~VirtualDisplay() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    const std::string& name() const { return name_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string name_;
+};
+
+// What SdlFrontEnd finds on that display, asked in a child process: the X11 driver's D-Bus
+// connection keeps a little memory for good, which the leak checker would count against us.
+std::optional<LaunchOptions::Size> fullScreenSizeOn(const std::string& display) {
+    int fds[2];
+    if (::pipe(fds) != 0) return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("DISPLAY", display.c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        const auto size = engine::SdlFrontEnd::fullScreenSize();
+        const int32_t sides[2] = {size ? size->first : 0, size ? size->second : 0};
+        const bool sent = ::write(fds[1], sides, sizeof sides) == ssize_t(sizeof sides);
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(fds[1]);
+    int32_t sides[2] = {0, 0};
+    const bool read = ::read(fds[0], sides, sizeof sides) == ssize_t(sizeof sides);
+    ::close(fds[0]);
+    ::waitpid(child, nullptr, 0);
+    if (!read || sides[0] <= 0) return std::nullopt;
+    return std::make_pair(sides[0], sides[1]);
+}
+
+// A 16:10 display gives 840 design units across with the left edge at -70, not the 16:9
+// layout of the default --screen.
+TEST(FullScreen, TheGameIsLaidOutForTheDisplaysSize) {
+    VirtualDisplay display(1920, 1200);
+    if (display.name().empty()) GTEST_SKIP() << "no Xvfb to make a display with";
+    const auto size = fullScreenSizeOn(display.name());
+    ASSERT_TRUE(size);
+    EXPECT_EQ(*size, std::make_pair(1920, 1200));
+
+    engine::Settings settings;
+    GameSettings::addDefaults(settings);
+    const auto full = LaunchOptions::make(parse({"--fullscreen"}), settings, ".", size);
+    EXPECT_EQ(full.screenWidth, 1920);
+    EXPECT_EQ(full.screenHeight, 1200);
+    for (const auto& args : {std::vector<std::string>{}, {"--headless", "--fullscreen"}}) {
+        const auto windowed = LaunchOptions::make(parse(args), settings, ".", size);
+        EXPECT_EQ(windowed.screenWidth, 1280) << "--screen's size, in a window or headless";
+        EXPECT_EQ(windowed.screenHeight, 720);
+    }
+
+    GameHarness::Config config;
+    config.screenWidth = full.screenWidth;
+    config.screenHeight = full.screenHeight;
+    GameHarness game(config);
+    EXPECT_EQ(Main::STAGEWIDTHScale, 840);
+    EXPECT_EQ(Main::STAGEOFFSETTO0, -70);
+}
+
+}  // namespace
