@@ -105,6 +105,7 @@ int SdlFrontEnd::run(bool fullscreen) {
         if (next + 250 < now) next = now;  // after a stall, do not race to catch up
         app_.tick();
         present();
+        if (frameHook_) frameHook_();
     }
     return 0;
 }

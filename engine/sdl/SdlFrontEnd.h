@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -19,6 +20,9 @@ public:
     // Runs until the window closes or the game exits; returns the exit code.
     int run(bool fullscreen);
 
+    // Called after every frame is shown; tests drive the window through SDL's event queue here.
+    void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
+
     // The size in pixels of a full-screen window on the first display; none (with a message)
     // when there is no display.
     static std::optional<std::pair<int32_t, int32_t>> fullScreenSize();
@@ -35,6 +39,7 @@ private:
     void* texture_ = nullptr;
     int textureW_ = 0, textureH_ = 0;
     bool quit_ = false;
+    std::function<void()> frameHook_;
 };
 
 }  // namespace engine

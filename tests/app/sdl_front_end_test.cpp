@@ -1,0 +1,140 @@
+// The desktop game in its real SDL window (SDL's dummy video and audio drivers), played through
+// SDL's own event queue: start, PLAY, through the menus into level 1, the accelerator held.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "code/Bike.h"
+#include "code/GameClasses.h"
+#include "code/GameSettings.h"
+#include "code/Main.h"
+#include "engine/app/App.h"
+#include "engine/display/Stage.h"
+#include "engine/sdl/SdlFrontEnd.h"
+#include "levels/LevelStore.h"
+
+namespace {
+
+class SdlWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        store_ =
+            std::filesystem::temp_directory_path() / ("vellamunt-sdl-" + std::to_string(getpid()));
+        std::filesystem::create_directories(store_);
+        engine::Settings settings;
+        GameSettings::addDefaults(settings);
+        settings.set("feedServer", "http://127.0.0.1:9");  // offline: levels 1 to 4 play
+        engine::App::Options o;
+        o.headless = false;
+        o.screenWidth = 1280;
+        o.screenHeight = 720;
+        o.assetDir = VM_ASSET_DIR;
+        o.soundDir = VM_SOUND_DIR;
+        o.storeDir = store_.string();
+        o.fontPath = settings.get("font");
+        o.fontBoldPath = settings.get("fontBold");
+        app_ = std::make_unique<engine::App>(o, settings);
+        LevelStore::load(VM_ASSET_DIR);
+        GameClasses::registerAll(app_->library());
+        main_ = std::make_shared<Main>();
+        main_->name = "root";
+        app_->run([&] { app_->stage().addChild(main_); });
+    }
+    void TearDown() override {
+        main_.reset();
+        Main::resetStatics();
+        app_.reset();
+        std::filesystem::remove_all(store_);
+    }
+
+    std::string top() {
+        return main_->numChildren() ? main_->getChildAt(main_->numChildren() - 1)->name : "";
+    }
+    // A left click at the centre of a button of the screen on top, as SDL events.
+    void pushClick(const std::string& child) {
+        auto screen = std::dynamic_pointer_cast<engine::Container>(
+            main_->getChildAt(main_->numChildren() - 1));
+        auto button = screen ? screen->getChildByName(child) : nullptr;
+        ASSERT_TRUE(button) << child << " on " << top();
+        engine::Rect r = button->getBounds(nullptr);
+        engine::Point p = app_->stage().stageToScreen({r.x + r.width / 2, r.y + r.height / 2});
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.which = 0;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = int(p.x);
+            e.button.y = int(p.y);
+            SDL_PushEvent(&e);
+        }
+    }
+    void pushKey(Uint32 type, SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = key;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+
+    std::filesystem::path store_;
+    std::unique_ptr<engine::App> app_;
+    std::shared_ptr<Main> main_;
+};
+
+TEST_F(SdlWindow, APlayerGetsFromTheTitleIntoADrivingTruck) {
+    engine::SdlFrontEnd window(*app_);
+    // The screens in the order the player meets them, and the button that leads on from each.
+    const std::vector<std::pair<std::string, std::string>> path = {
+        {"TitleScreen", "playTitle"},
+        {"Instructions", "playInstr"},
+        {"Select", "playSelect"},
+        {"SelectLevel", "playSelectLvl"},
+    };
+    size_t step = 0;
+    int waited = 0, driving = 0;
+    double startX = 0;
+    std::vector<std::string> seen;
+    window.setFrameHook([&] {
+        // Frames go as fast as the window allows; the game's own steps are per frame.
+        app_->stage().frameRate = 1000;
+        if (++waited > 3000) {
+            pushKey(SDL_KEYUP, SDLK_UP);
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            return;
+        }
+        if (step < path.size()) {
+            if (top() != path[step].first) return;
+            seen.push_back(top());
+            pushClick(path[step].second);
+            ++step;
+            return;
+        }
+        if (!Main::masina) return;
+        if (driving == 0) {
+            startX = Main::masina->bodyB->GetPosition().x;
+            pushKey(SDL_KEYDOWN, SDLK_UP);
+        }
+        if (++driving == 150) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    });
+    EXPECT_EQ(window.run(false), 0);
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"TitleScreen", "Instructions", "Select", "SelectLevel"}));
+    ASSERT_TRUE(Main::masina) << "no level run; the last screen was " << top();
+    EXPECT_EQ(Main::currentLevel, 1);
+    EXPECT_TRUE(Main::isUp) << "the accelerator key reached the game";
+    EXPECT_GT(Main::masina->bodyB->GetPosition().x - startX, 10) << "the truck drove off";
+}
+
+}  // namespace
