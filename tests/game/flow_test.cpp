@@ -9,36 +9,13 @@
 #include "engine/net/UrlOpener.h"
 #include "engine/sound/SoundSystem.h"
 #include "promo/BigAdContainerHolder_133.h"
-#include "support/GameHarness.h"
+#include "support/GameScreens.h"
 
 namespace {
 
-class Flow : public ::testing::Test {
+class Flow : public GameScreens {
 protected:
-    void SetUp() override {
-        game_.toTitle();
-        Main::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
-    }
-    Main& main() { return game_.main(); }
-    void run(const std::function<void()>& work) { game_.app().run(work); }
-    // A real click on a button of one of the root's screens: "Select.playSelect".
-    void press(const std::string& path) {
-        ASSERT_TRUE(game_.click("root." + path)) << path << " is not on screen";
-    }
-    std::vector<std::string> screens() {
-        std::vector<std::string> names;
-        for (auto& c : main().children()) names.push_back(c->name);
-        return names;
-    }
-    bool clickHeard() {
-        for (auto& c : game_.app().sound().playing())
-            if (c.symbol == "ButtonS") return true;
-        return false;
-    }
-    void hush() { game_.app().sound().stopAll(); }
-    // Whether the next steps write the store: it is taken away first.
-    void forgetStore() { std::filesystem::remove(game_.storeDir() / "VellamuntProgress.json"); }
-    bool stored() { return std::filesystem::exists(game_.storeDir() / "VellamuntProgress.json"); }
+    bool clickHeard() { return plays("ButtonS"); }
     std::string storeText() {
         std::ifstream in(game_.storeDir() / "VellamuntProgress.json");
         std::stringstream s;
@@ -52,8 +29,6 @@ protected:
             opener();
         });
     }
-
-    GameHarness game_;
 };
 
 // Every button's row of the click table, from the screen it sits on to what follows.

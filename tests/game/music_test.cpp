@@ -9,34 +9,16 @@
 #include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundSystem.h"
 #include "promo/BigAdContainerHolder_133.h"
-#include "support/GameHarness.h"
+#include "support/GameScreens.h"
 
 namespace {
 
 constexpr double kFrameMs = 1000.0 / 30;
 
-class Music : public ::testing::Test {
+class Music : public GameScreens {
 protected:
-    void SetUp() override {
-        game_.toTitle();
-        Main::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
-    }
-    Main& main() { return game_.main(); }
-    void run(const std::function<void()>& work) { game_.app().run(work); }
-    std::vector<std::string> playing() {
-        std::vector<std::string> names;
-        for (auto& c : game_.app().sound().playing()) names.push_back(c.symbol);
-        return names;
-    }
-    bool plays(const char* symbol) {
-        for (auto& s : playing())
-            if (s == symbol) return true;
-        return false;
-    }
     double musicAt() { return main().musicCh ? main().musicCh->position() : -1; }
     void seconds(double s) { game_.frames(int64_t(s * 30)); }
-
-    GameHarness game_;
 };
 
 TEST_F(Music, EachTrackResumesWhereItStoppedNeverWhereTheOtherDid) {

@@ -9,27 +9,18 @@
 #include "engine/input/InputSystem.h"
 #include "engine/sound/SoundSystem.h"
 #include "promo/BigAdContainerHolder_133.h"
-#include "support/GameHarness.h"
+#include "support/GameScreens.h"
 
 namespace {
 
 // One event of the transition table, as the player makes it.
 enum class Ev { PauseBtn, Resume, FocusLost, FocusBack, BackKey, No };
 
-class Pause : public ::testing::Test {
+class Pause : public GameScreens {
 protected:
-    void SetUp() override {
-        game_.toTitle();
-        Main::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
-    }
-    Main& main() { return game_.main(); }
-    void run(const std::function<void()>& work) { game_.app().run(work); }
     void startLevel(double level = 1) {
         run([&] { main().playGame(level); });
         game_.frames(3);  // the countdown is running
-    }
-    void press(const std::string& path) {
-        ASSERT_TRUE(game_.click("root." + path)) << path << " is not on screen";
     }
     bool back() {
         bool taken = false;
@@ -49,8 +40,6 @@ protected:
     }
     bool stored() { return std::filesystem::exists(game_.storeDir() / "VellamuntProgress.json"); }
     void forgetStore() { std::filesystem::remove(game_.storeDir() / "VellamuntProgress.json"); }
-
-    GameHarness game_;
 };
 
 void Pause::make(Ev e) {
@@ -157,14 +146,14 @@ TEST_F(Pause, NoTimeSpentUnderAnyHoldIsTakenOffTheCountdown) {
 
 TEST_F(Pause, OpeningThePauseSilencesAllThenClicks) {
     startLevel();
-    ASSERT_TRUE(playing("Music"));
-    ASSERT_TRUE(playing("Idle"));
+    ASSERT_TRUE(plays("Music"));
+    ASSERT_TRUE(plays("Idle"));
     game_.frames(10);
     engine::Services::get().redrawRequested = false;
     press("Interfata.pauseBtn");
-    EXPECT_FALSE(playing("Music"));
-    EXPECT_FALSE(playing("Idle"));
-    EXPECT_TRUE(playing("ButtonS")) << "the click comes after the stop";
+    EXPECT_FALSE(plays("Music"));
+    EXPECT_FALSE(plays("Idle"));
+    EXPECT_TRUE(plays("ButtonS")) << "the click comes after the stop";
     EXPECT_TRUE(engine::Services::get().redrawRequested) << "the paused state is drawn at once";
     const double remembered = main().pauseMusicPosition;
     EXPECT_GT(remembered, 0);
@@ -174,24 +163,24 @@ TEST_F(Pause, OpeningThePauseSilencesAllThenClicks) {
     press("Pauza.resume");
     EXPECT_TRUE(stored()) << "resume saves";
     EXPECT_EQ(frameRate(), 30);
-    EXPECT_TRUE(playing("Music"));
-    EXPECT_TRUE(playing("Idle"));
+    EXPECT_TRUE(plays("Music"));
+    EXPECT_TRUE(plays("Idle"));
 }
 
 TEST_F(Pause, FocusLostOnAMenuStopsTheMusicAndTheFrames) {
-    ASSERT_TRUE(playing("Menu"));
+    ASSERT_TRUE(plays("Menu"));
     game_.frames(20);
     focus(false);
-    EXPECT_FALSE(playing("Menu"));
+    EXPECT_FALSE(plays("Menu"));
     EXPECT_EQ(frameRate(), 0);
     EXPECT_FALSE(main().stageFocus);
     const double at = main().pauseMusicPosition2;
     EXPECT_GT(at, 0);
     focus(true);
     EXPECT_EQ(frameRate(), 30);
-    EXPECT_TRUE(playing("Menu"));
-    EXPECT_FALSE(playing("Idle")) << "no engine loop on a menu";
-    EXPECT_TRUE(playing("ButtonS")) << "every activation clicks";
+    EXPECT_TRUE(plays("Menu"));
+    EXPECT_FALSE(plays("Idle")) << "no engine loop on a menu";
+    EXPECT_TRUE(plays("ButtonS")) << "every activation clicks";
 }
 
 TEST_F(Pause, TheBackKeyIsAlwaysTakenAndNeverReachesTheRun) {
@@ -200,7 +189,7 @@ TEST_F(Pause, TheBackKeyIsAlwaysTakenAndNeverReachesTheRun) {
     EXPECT_TRUE(Main::isUp);
     EXPECT_TRUE(back());
     EXPECT_EQ(top(), "ExitPopup");
-    EXPECT_TRUE(playing("Music")) << "the popup stops no sound";
+    EXPECT_TRUE(plays("Music")) << "the popup stops no sound";
     EXPECT_TRUE(back()) << "taken again while the popup is up";
     int popups = 0;
     for (auto& c : main().children()) popups += c->name == "ExitPopup";
@@ -228,7 +217,7 @@ TEST_F(Pause, MenuAndResetLeaveThePauseForTheLevelsOrANewRun) {
     EXPECT_FALSE(Main::pauzaOn);
     EXPECT_EQ(top(), "SelectLevel");
     EXPECT_TRUE(main().isMusicMenu);
-    EXPECT_TRUE(playing("Menu"));
+    EXPECT_TRUE(plays("Menu"));
     EXPECT_FALSE(main().hasListener(engine::EventType::ENTER_FRAME, "Update"));
 
     startLevel(2);

@@ -9,18 +9,12 @@
 #include "engine/sound/SoundSystem.h"
 #include "promo/AddCoins.h"
 #include "promo/BigAdContainerHolder_133.h"
-#include "support/GameHarness.h"
+#include "support/GameScreens.h"
 
 namespace {
 
-class Results : public ::testing::Test {
+class Results : public GameScreens {
 protected:
-    void SetUp() override {
-        game_.toTitle();
-        Main::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
-    }
-    Main& main() { return game_.main(); }
-    void run(const std::function<void()>& work) { game_.app().run(work); }
     // A run of `level` ended as `result` with `msLeft` on the clock and `stars` collected.
     void end(double level, const char* result, double msLeft = 40000, double stars = 0) {
         run([&] {
@@ -31,7 +25,6 @@ protected:
             main().showResults();
         });
     }
-    std::string top() { return main().getChildAt(main().numChildren() - 1)->name; }
     std::string text(const char* field) {
         auto screen = std::dynamic_pointer_cast<engine::MovieClip>(
             main().getChildAt(main().numChildren() - 1));
@@ -44,10 +37,6 @@ protected:
         auto s = screen->child<engine::MovieClip>("star" + std::to_string(n));
         return s ? s->currentFrame() : -1;
     }
-    bool stored() { return std::filesystem::exists(game_.storeDir() / "VellamuntProgress.json"); }
-    void forgetStore() { std::filesystem::remove(game_.storeDir() / "VellamuntProgress.json"); }
-
-    GameHarness game_;
 };
 
 TEST_F(Results, AWinUnlocksOnlyFromTheHighestLevel) {
