@@ -138,3 +138,68 @@ TEST_F(SdlWindow, APlayerGetsFromTheTitleIntoADrivingTruck) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the game stands at when focus comes back: read as SDL queues the event, while the
+// window's loop waits for events with the frame rate at 0.
+struct AtFocusBack {
+    bool seen = false, paused = false, focused = true;
+    double frameRate = -1;
+    Main* main = nullptr;
+    engine::Stage* stage = nullptr;
+};
+
+int recordFocusBack(void* data, SDL_Event* e) {
+    auto* at = static_cast<AtFocusBack*>(data);
+    if (e->type != SDL_WINDOWEVENT || e->window.event != SDL_WINDOWEVENT_FOCUS_GAINED) return 1;
+    at->seen = true;
+    at->paused = Main::pauzaOn;
+    at->focused = at->main->stageFocus;
+    at->frameRate = at->stage->frameRate;
+    return 1;
+}
+
+Uint32 giveFocusBack(Uint32, void*) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&e);
+    return 0;
+}
+
+TEST_F(SdlWindow, AMinimisedWindowPausesSilentlyUntilFocusReturns) {
+    engine::SdlFrontEnd window(*app_);
+    AtFocusBack at;
+    at.main = main_.get();
+    at.stage = &app_->stage();
+    bool minimised = false, resumed = false;
+    window.setFrameHook([&] {
+        if (!minimised) {
+            app_->stage().frameRate = 1000;
+            if (top() != "TitleScreen") return;
+            minimised = true;
+            SDL_AddEventWatch(recordFocusBack, &at);
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+            SDL_PushEvent(&e);
+            SDL_AddTimer(200, giveFocusBack, nullptr);
+            return;
+        }
+        if (!at.seen) return;
+        resumed = !Main::pauzaOn && main_->stageFocus && app_->stage().frameRate == 30;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
+    EXPECT_EQ(window.run(false), 0);
+    SDL_DelEventWatch(recordFocusBack, &at);
+    ASSERT_TRUE(at.seen);
+    EXPECT_TRUE(at.paused) << "minimised counts as focus lost";
+    EXPECT_FALSE(at.focused);
+    EXPECT_EQ(at.frameRate, 0) << "no frames while away";
+    EXPECT_TRUE(resumed) << "back at 30 frames a second, unpaused";
+}
+
+}  // namespace
