@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
-#include <random>
 
 #include "code/custom_contact_listener.h"
 #include "engine/ads/AdNetwork.h"
@@ -15,6 +14,7 @@
 #include "engine/sound/SoundSystem.h"
 #include "engine/store/Store.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "root/RandomSource.h"
 #include "root/TruckTable.h"
 
 using engine::Services;
@@ -31,11 +31,6 @@ const std::vector<std::string>& savedKeys() {
 std::shared_ptr<engine::Sound> librarySound(const std::string& name) {
     auto* sound = Services::get().sound;
     return sound ? sound->library().get(name) : nullptr;
-}
-
-std::mt19937& randomSource() {
-    static std::mt19937 rng{std::random_device{}()};
-    return rng;
 }
 }  // namespace
 
@@ -297,12 +292,4 @@ void Main::Save() {
 
 // ---------------------------------------------------------------- helpers
 
-void Main::seedRandom(uint32_t seed) {
-    randomSource().seed(seed);
-    BigAdContainerHolder_133::randomEngine.seed(seed);
-}
-
-double Main::randomNumber(double min, double max) {
-    std::uniform_real_distribution<double> r(0.0, 1.0);
-    return std::floor(r(randomSource()) * (1 + max - min)) + min;
-}
+double Main::randomNumber(double min, double max) { return RandomSource::between(min, max); }
