@@ -10,6 +10,7 @@
 #include "engine/library/Library.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/time/Clock.h"
+#include "root/BodyNames.h"
 #include "root/TruckTable.h"
 
 bool Bike::isOnBack = false;
@@ -81,10 +82,10 @@ void Bike::setupCar() {
 void Bike::makeChassis() {
     chassisArt_ = makeArt(TruckTable::of(type).chassis);
     insertBelowTop(chassisArt_);
-    chassisArt_->name = "Masina";
-    chassisArt_->setProp("finished", 0);
-    chassisArt_->setProp("nos", 0);
-    chassisArt_->setProp("onback", kOnBackSteps);
+    chassisArt_->name = body::kChassis;
+    chassisArt_->setProp(prop::kFinished, 0);
+    chassisArt_->setProp(prop::kNos, 0);
+    chassisArt_->setProp(prop::kOnBack, kOnBackSteps);
     bodyB = createBody(POSITION, 0, chassisArt_);
     const Box a = layoutBox("body");
     const Box b = layoutBox("body2");
@@ -96,7 +97,7 @@ void Bike::makeChassis() {
 // The cabin is a body only: what it is for is to feel the ground when the truck lies on its roof.
 void Bike::makeCabin() {
     auto cabin = std::make_shared<engine::DisplayObject>();
-    cabin->name = "Corp";
+    cabin->name = body::kCabin;
     const Box c = layoutBox("body3");
     bodyB3 =
         createBody(POSITION + b2Vec2(float(c.x / world_scale), float(c.y / world_scale)), 0, cabin);
@@ -123,9 +124,10 @@ void Bike::makeWheels() {
         middleArt->gotoAndStop(frame);
         insertBelowTop(middleArt);
     }
-    frontWheel = makeWheel(frontArt, "RoataF", layoutPoint("wheel2"), radius);
-    backWheel = makeWheel(backArt, "RoataB", layoutPoint("wheel1"), radius);
-    if (middleArt) middleWheel = makeWheel(middleArt, "Roata", layoutPoint("wheel3"), radius);
+    frontWheel = makeWheel(frontArt, body::kFrontWheel, layoutPoint("wheel2"), radius);
+    backWheel = makeWheel(backArt, body::kBackWheel, layoutPoint("wheel1"), radius);
+    if (middleArt)
+        middleWheel = makeWheel(middleArt, body::kMiddleWheel, layoutPoint("wheel3"), radius);
 }
 
 b2RevoluteJoint* Bike::makeSuspension(const std::string& joint, const std::string& wheel,
@@ -352,9 +354,9 @@ void Bike::getKeys(bool up, bool down, bool left, bool right, bool controlKey, b
     control = controlKey;
     frana = handbrake;
 
-    finished = chassisArt_->prop("finished") != 0;
-    nos = chassisArt_->prop("nos");
-    onback = chassisArt_->prop("onback");
+    finished = chassisArt_->prop(prop::kFinished) != 0;
+    nos = chassisArt_->prop(prop::kNos);
+    onback = chassisArt_->prop(prop::kOnBack);
 
     if (frana) {
         frontWheel->SetAngularVelocity(0);
@@ -422,22 +424,22 @@ void Bike::trickDetector() {
 void Bike::boostDecay(int64_t now) {
     if (nos > 0 && double(now) - nosDownTime >= double(kStampMs)) {
         nosDownTime = double(now);
-        chassisArt_->setProp("nos", chassisArt_->prop("nos") - 1);
+        chassisArt_->setProp(prop::kNos, chassisArt_->prop(prop::kNos) - 1);
     }
-    if (chassisArt_->prop("nos") < kBoostFlameBelow)
+    if (chassisArt_->prop(prop::kNos) < kBoostFlameBelow)
         if (auto f = flame()) f->gotoAndStop(1);
 }
 
 // Half a second on its roof, and the truck is thrown back up.
 void Bike::upsideDownRecovery(int64_t now) {
     if (!isOnBack) {
-        chassisArt_->setProp("onback", kOnBackSteps);
+        chassisArt_->setProp(prop::kOnBack, kOnBackSteps);
         return;
     }
     if (onback > 0 && double(now) - nosDownTimeback >= double(kStampMs)) {
         nosDownTimeback = double(now);
-        const double left = chassisArt_->prop("onback") - 1;
-        chassisArt_->setProp("onback", left);
+        const double left = chassisArt_->prop(prop::kOnBack) - 1;
+        chassisArt_->setProp(prop::kOnBack, left);
         if (left == 0) {
             bodyB->SetLinearVelocity(b2Vec2(2, -20));
             bodyB->ApplyTorque(-3, true);

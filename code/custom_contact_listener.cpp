@@ -12,6 +12,7 @@
 #include "engine/app/Services.h"
 #include "engine/display/TextField.h"
 #include "engine/sound/SoundSystem.h"
+#include "root/BodyNames.h"
 #include "root/GameConstants.h"
 
 std::shared_ptr<engine::Sound> custom_contact_listener::nosSnd;
@@ -65,7 +66,7 @@ std::shared_ptr<engine::Sound> librarySound(const char* name) {
     return sound ? sound->library().get(name) : nullptr;
 }
 
-const auto kWheelsAndChassis = {"RoataF", "RoataB", "Masina"};
+const auto kWheelsAndChassis = {body::kFrontWheel, body::kBackWheel, body::kChassis};
 
 }  // namespace
 
@@ -93,7 +94,8 @@ void custom_contact_listener::EndContact(b2Contact* contact) {
     engine::DisplayObject* a = clipOf(contact->GetFixtureA());
     engine::DisplayObject* b = clipOf(contact->GetFixtureB());
     if (!a || !b) return;
-    if ((a->name == "Corp" && b->name == "terrain") || (b->name == "Corp" && a->name == "terrain"))
+    if ((a->name == body::kCabin && b->name == body::kTerrain) ||
+        (b->name == body::kCabin && a->name == body::kTerrain))
         Bike::isOnBack = false;
 }
 
@@ -102,23 +104,25 @@ void custom_contact_listener::EndContact(b2Contact* contact) {
 bool custom_contact_listener::beginRules(Clip& a, Clip& b) {
     const std::string& first = a.name;
     const std::string& other = b.name;
-    if (first == "Corp" && other == "terrain") {
+    if (first == body::kCabin && other == body::kTerrain) {
         roofHit();
-    } else if (isOneOf(first, kWheelsAndChassis) && other == "checkPoint") {
+    } else if (isOneOf(first, kWheelsAndChassis) && other == body::kCheckPoint) {
         checkPoint(b);
-    } else if (isOneOf(first, kWheelsAndChassis) && other == "death") {
+    } else if (isOneOf(first, kWheelsAndChassis) && other == body::kDeath) {
         Main::fall = true;
-    } else if (isOneOf(first, kWheelsAndChassis) && other == "butoi") {
+    } else if (isOneOf(first, kWheelsAndChassis) && other == body::kHazard) {
         hazard();
-    } else if (first == "Masina" && other == "finish") {
+    } else if (first == body::kChassis && other == body::kFinish) {
         finish(a);
-    } else if (first == "Bot" && other == "finish") {
-        a.setProp("finished", 1);
-    } else if (isOneOf(first, {"Corp", "Masina", "RoataF", "RoataB"}) && other == "star") {
+    } else if (first == body::kBot && other == body::kFinish) {
+        a.setProp(prop::kFinished, 1);
+    } else if (isOneOf(first,
+                       {body::kCabin, body::kChassis, body::kFrontWheel, body::kBackWheel}) &&
+               other == body::kStar) {
         star(b);
-    } else if (first == "Masina" && other == "nos") {
+    } else if (first == body::kChassis && other == body::kNos) {
         boost(a, kNos);
-    } else if (first == "Masina" && other == "nos1") {
+    } else if (first == body::kChassis && other == body::kNos1) {
         boost(a, kNos1);
     } else {
         return false;
@@ -139,8 +143,8 @@ void custom_contact_listener::roofHit() {
 }
 
 void custom_contact_listener::checkPoint(Clip& checkpoint) {
-    if (checkpoint.prop("hit") != 0) return;
-    checkpoint.setProp("hit", 1);
+    if (checkpoint.prop(prop::kHit) != 0) return;
+    checkpoint.setProp(prop::kHit, 1);
     Main::fallNr += 1;
 }
 
@@ -154,7 +158,7 @@ void custom_contact_listener::hazard() {
 
 void custom_contact_listener::finish(Clip& chassis) {
     Main::levelPass = true;
-    chassis.setProp("finished", 1);
+    chassis.setProp(prop::kFinished, 1);
 }
 
 void custom_contact_listener::star(Clip& star) {
@@ -172,6 +176,6 @@ void custom_contact_listener::boost(Clip& chassis, double value) {
     auto& flame = need(clip.child<engine::MovieClip>("nosE"));
     if (Main::soundOn && flame.currentFrame() != 2 && nosSnd)
         nosCh = nosSnd->play(0, 0, game::kNosVolume);
-    chassis.setProp("nos", value);
+    chassis.setProp(prop::kNos, value);
     flame.gotoAndStop(2);
 }
