@@ -10,6 +10,7 @@
 #include "engine/library/Library.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/time/Clock.h"
+#include "root/ArtPart.h"
 #include "root/BodyNames.h"
 #include "root/TruckTable.h"
 
@@ -258,12 +259,9 @@ Bike::Box Bike::layoutBox(const std::string& child) const {
 }
 
 b2Vec2 Bike::layoutPoint(const std::string& child) const {
-    auto part = poz->getChildByName(child);
-    if (!part) {
-        std::cerr << "truck: layout has no point '" << child << "'; the origin stands in\n";
-        return {0, 0};
-    }
-    return b2Vec2(float(part->x), float(part->y));
+    // Without the point the origin stands in.
+    auto part = ArtPart::find(*poz, child, "the truck's layout");
+    return part ? b2Vec2(float(part->x), float(part->y)) : b2Vec2(0, 0);
 }
 
 // The chassis goes directly below the topmost child, but never under the level clip

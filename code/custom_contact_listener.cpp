@@ -14,6 +14,7 @@
 #include "engine/sound/SoundSystem.h"
 #include "root/BodyNames.h"
 #include "root/GameConstants.h"
+#include "root/NumberText.h"
 
 std::shared_ptr<engine::Sound> custom_contact_listener::nosSnd;
 std::shared_ptr<engine::SoundChannel> custom_contact_listener::nosCh;
@@ -46,14 +47,6 @@ bool isOneOf(const std::string& s, std::initializer_list<const char*> names) {
 
 engine::DisplayObject* clipOf(b2Fixture* fixture) {
     return reinterpret_cast<engine::DisplayObject*>(fixture->GetBody()->GetUserData().pointer);
-}
-
-// The game's whole numbers print without a decimal point.
-std::string decimal(double v) {
-    if (std::floor(v) == v && std::fabs(v) < 1e15) return std::to_string(int64_t(v));
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return buf;
 }
 
 void setLifeText(const std::string& text) {
@@ -139,7 +132,7 @@ void custom_contact_listener::roofHit() {
         Main::fall = true;
         truck.detachBiker();
     }
-    if (truck.life >= 0) setLifeText(decimal(truck.life));
+    if (truck.life >= 0) setLifeText(NumberText::of(truck.life));
 }
 
 void custom_contact_listener::checkPoint(Clip& checkpoint) {

@@ -7,10 +7,10 @@
 #include "engine/display/Bitmap.h"
 #include "engine/net/Http.h"
 #include "engine/tween/Easing.h"
-#include "promo/ArtPart.h"
-#include "promo/MemberHandler.h"
 #include "promo/OutsideLink.h"
 #include "promo/PromoSettings.h"
+#include "root/ArtPart.h"
+#include "root/MemberHandler.h"
 #include "root/RandomSource.h"
 #include "root/SharedState.h"
 
