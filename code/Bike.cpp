@@ -49,6 +49,7 @@ void Bike::setProperties(b2Vec2 position, const std::string&, double truckType, 
                          double wheelCount) {
     POSITION = position;
     type = truckType;
+    spec_ = &TruckTable::of(truckType);
     speed = topSpeed;
     wheels = wheelCount;
     speedEngine = 0;
@@ -60,7 +61,7 @@ void Bike::setProperties(b2Vec2 position, const std::string&, double truckType, 
 }
 
 void Bike::setupCar() {
-    poz = makeArt(TruckTable::of(type).layout);
+    poz = makeArt(spec().layout);
     makeChassis();
     makeCabin();
     makeWheels();
@@ -81,7 +82,7 @@ void Bike::setupCar() {
 }
 
 void Bike::makeChassis() {
-    chassisArt_ = makeArt(TruckTable::of(type).chassis);
+    chassisArt_ = makeArt(spec().chassis);
     insertBelowTop(chassisArt_);
     chassisArt_->name = body::kChassis;
     chassisArt_->setProp(prop::kFinished, 0);
@@ -111,7 +112,7 @@ void Bike::makeCabin() {
 
 // Every wheel takes the front wheel art's size on this truck's frame.
 void Bike::makeWheels() {
-    const int32_t frame = TruckTable::of(type).wheelFrame;
+    const int32_t frame = spec().wheelFrame;
     auto frontArt = makeArt("WheelFront");
     frontArt->gotoAndStop(frame);
     const double radius = wheelRadius(frontArt);
@@ -144,7 +145,7 @@ b2RevoluteJoint* Bike::makeSuspension(const std::string& joint, const std::strin
 void Bike::makeSuspensiiF() {
     b2Vec2 chassisEnd = layoutPoint("frontJoint");
     b2Vec2 wheelEnd = layoutPoint("wheel2");
-    b2Body* arm = makeBody(TruckTable::of(type).frontArm, chassisEnd, wheelEnd);
+    b2Body* arm = makeBody(spec().frontArm, chassisEnd, wheelEnd);
     makeRevoluteJoint(frontWheel, arm, capat(clipOf(arm), 2));
     makeSlider(arm, chassisEnd, wheelEnd, false);
 }
@@ -155,8 +156,7 @@ void Bike::makeSuspensiiM() { makeSwingArm("wheel3", middleWheel); }
 
 // A back (or middle) arm runs from the front joint point to its wheel and swings on the chassis.
 void Bike::makeSwingArm(const std::string& wheel, b2Body* wheelBody) {
-    b2Body* arm =
-        makeBody(TruckTable::of(type).backArm, layoutPoint("frontJoint"), layoutPoint(wheel));
+    b2Body* arm = makeBody(spec().backArm, layoutPoint("frontJoint"), layoutPoint(wheel));
     makeRevoluteJoint(bodyB, arm);
     makeRevoluteJoint(wheelBody, arm, capat(clipOf(arm), 2));
 }

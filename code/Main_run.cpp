@@ -18,6 +18,7 @@
 #include "engine/time/Clock.h"
 #include "levels/LevelLook.h"
 #include "root/BodyNames.h"
+#include "root/TruckTable.h"
 #include "screens/ScreenControl.h"
 
 namespace {
@@ -125,7 +126,7 @@ void Main::initiateGame(double level) {
 
     const auto car = size_t(currentCar);
     masina = std::make_shared<Bike>(_world.get(), world_scale, levelContainer);
-    masina->setProperties(start, "Motocicleta" + std::to_string(car), currentCar, playerSpeed[car],
+    masina->setProperties(start, TruckTable::of(currentCar).layout, currentCar, playerSpeed[car],
                           playerWheels[car]);
     playerCar = masina->chassisClip();
 
