@@ -117,9 +117,9 @@ TEST_F(SdlWindow, APlayerGetsFromTheTitleIntoADrivingTruck) {
             ++step;
             return;
         }
-        if (!Main::masina) return;
+        if (!main_->run() || !main_->run()->masina) return;
         if (driving == 0) {
-            startX = Main::masina->bodyB->GetPosition().x;
+            startX = main_->run()->masina->bodyB->GetPosition().x;
             pushKey(SDL_KEYDOWN, SDLK_UP);
         }
         if (++driving == 150) {
@@ -131,10 +131,11 @@ TEST_F(SdlWindow, APlayerGetsFromTheTitleIntoADrivingTruck) {
     EXPECT_EQ(window.run(false), 0);
     EXPECT_EQ(seen,
               (std::vector<std::string>{"TitleScreen", "Instructions", "Select", "SelectLevel"}));
-    ASSERT_TRUE(Main::masina) << "no level run; the last screen was " << top();
+    ASSERT_TRUE(main_->run() && main_->run()->masina)
+        << "no level run; the last screen was " << top();
     EXPECT_EQ(Main::currentLevel, 1);
     EXPECT_TRUE(Main::isUp) << "the accelerator key reached the game";
-    EXPECT_GT(Main::masina->bodyB->GetPosition().x - startX, 10) << "the truck drove off";
+    EXPECT_GT(main_->run()->masina->bodyB->GetPosition().x - startX, 10) << "the truck drove off";
 }
 
 }  // namespace
