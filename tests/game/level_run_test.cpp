@@ -6,6 +6,7 @@
 
 #include "code/Bike.h"
 #include "code/Main.h"
+#include "code/custom_contact_listener.h"
 #include "engine/display/TextField.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/time/Clock.h"
@@ -130,12 +131,17 @@ TEST_F(LevelRun, AWreckRestartsTheLevelThirtyRunningFramesLater) {
     play(2);
     game_.frames(3);
     b2World* first = &game_.run()->world();
+    // What pointed into the old world goes with it.
+    std::weak_ptr<Bike> oldTruck = game_.run()->masina;
+    std::weak_ptr<custom_contact_listener> oldRules = game_.run()->contact_listener;
+    std::weak_ptr<engine::MovieClip> oldLevel = game_.run()->levelContainer;
     game_.run()->fall = true;
     game_.frames(29);
     EXPECT_EQ(&game_.run()->world(), first);
     EXPECT_TRUE(game_.main().isTimerPaused);
     game_.frames(1);
     EXPECT_NE(&game_.run()->world(), first);
+    EXPECT_TRUE(oldTruck.expired() && oldRules.expired() && oldLevel.expired());
     EXPECT_FALSE(game_.run()->fall);
     EXPECT_EQ(Main::dieTime, 1);
     EXPECT_EQ(game_.run()->masina->life, 10);
