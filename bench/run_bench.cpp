@@ -7,9 +7,9 @@
 
 #include "code/Main.h"
 #include "engine/app/App.h"
+#include "harness/GameHarness.h"
 #include "levels/LevelStore.h"
 #include "promo/BigAdContainerHolder_133.h"
-#include "support/GameHarness.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "code/Main.h"
 #include "engine/display/Stage.h"
+#include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
 #include "screens/ScreenControl.h"
-#include "support/GameHarness.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "code/Bike.h"
-#include "code/GameClasses.h"
+#include "code/GameBoot.h"
 #include "code/GameSettings.h"
 #include "code/Main.h"
 #include "engine/app/App.h"
@@ -39,11 +39,7 @@ protected:
         o.fontPath = settings.get("font");
         o.fontBoldPath = settings.get("fontBold");
         app_ = std::make_unique<engine::App>(o, settings);
-        LevelStore::load(VM_ASSET_DIR);
-        GameClasses::registerAll(app_->library());
-        main_ = std::make_shared<Main>();
-        main_->name = "root";
-        app_->run([&] { app_->stage().addChild(main_); });
+        main_ = GameBoot::start(*app_);
     }
     void TearDown() override {
         main_.reset();

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "code/Main.h"
-#include "support/GameHarness.h"
+#include "harness/GameHarness.h"
 #include "tools/levelbot/DrivingBot.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "code/Main.h"
 #include "engine/ads/AdNetwork.h"
+#include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
-#include "support/GameHarness.h"
 
 namespace {
 

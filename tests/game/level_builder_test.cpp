@@ -4,8 +4,8 @@
 #include <map>
 
 #include "code/Main.h"
+#include "harness/GameHarness.h"
 #include "levels/LevelStore.h"
-#include "support/GameHarness.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "engine/display/TextField.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/time/Clock.h"
+#include "harness/GameHarness.h"
 #include "levels/LevelLook.h"
 #include "promo/BigAdContainerHolder_133.h"
 #include "screens/ScreenControl.h"
-#include "support/GameHarness.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "engine/net/Http.h"
 #include "engine/net/UrlOpener.h"
 #include "engine/sound/SoundSystem.h"
+#include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
-#include "support/GameHarness.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "code/Bike.h"
 #include "code/Main.h"
 #include "engine/input/InputSystem.h"
+#include "harness/GameHarness.h"
 #include "screens/Select.h"
 #include "screens/SelectLevel.h"
 #include "screens/levelBtn_30.h"
-#include "support/GameHarness.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "harness/GameHarness.h"
 #include "levels/LevelStore.h"
 #include "promo/BigAdContainerHolder_133.h"
-#include "support/GameHarness.h"
 #include "tools/levelbot/DriveTrace.h"
 #include "tools/levelbot/GroundScan.h"
 #include "tools/levelbot/LevelDrive.h"
