@@ -9,6 +9,7 @@
 #include "engine/app/App.h"
 #include "engine/display/DisplayObject.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "root/BodyNames.h"
 #include "tools/levelbot/DriveLog.h"
 #include "tools/levelbot/DrivingBot.h"
 
@@ -24,7 +25,7 @@ bool onSaw(b2World& world) {
         for (b2Fixture* f : {c->GetFixtureA(), c->GetFixtureB()}) {
             auto* clip =
                 reinterpret_cast<const engine::DisplayObject*>(f->GetBody()->GetUserData().pointer);
-            if (clip && clip->name == "butoi") return true;
+            if (clip && clip->name == body::kHazard) return true;
         }
     }
     return false;
