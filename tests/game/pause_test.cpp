@@ -263,6 +263,25 @@ TEST_F(Pause, TheBackKeyIsAlwaysTakenAndNeverReachesTheRun) {
     EXPECT_EQ(frameRate(), 30);
 }
 
+TEST_F(Pause, TheBackKeyClosesTheOpenPromotionPanelFirst) {
+    auto& panel = *Main::bigAdContainer->child<BigAdContainerHolder_133>("container");
+    run([&] { panel.initContainer(); });
+    for (bool inLevel : {false, true}) {
+        SCOPED_TRACE(inLevel ? "in a level" : "on the title");
+        if (inLevel) startLevel();
+        ASSERT_TRUE(game_.click("mobileBigAd.container.openBtn"));
+        ASSERT_TRUE(Main::bigAdContainerOn);
+        EXPECT_TRUE(back());
+        EXPECT_FALSE(Main::bigAdContainerOn) << "the panel closes";
+        EXPECT_FALSE(Main::exitScreenPop) << "no popup hidden under it";
+        EXPECT_NE(top(), "ExitPopup");
+        game_.frames(10);  // the panel slides out
+        back();
+        EXPECT_EQ(top(), "ExitPopup") << "the next press asks";
+        press("ExitPopup.noBtn");
+    }
+}
+
 TEST_F(Pause, YesLeavesTheAppWithoutSaving) {
     back();
     forgetStore();
