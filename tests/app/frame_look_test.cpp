@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "code/Main.h"
+#include "engine/display/Shape.h"
+#include "engine/display/TextField.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Renderer.h"
 #include "promo/BigAdContainerHolder_133.h"
@@ -115,6 +117,48 @@ TEST_F(FrameLook, EveryScreenLooksTheSameDrawnFastOrPlain) {
         EXPECT_LT(d.pixels, kW * kH / 100) << c.name;
         EXPECT_LT(d.mean, 1.0) << c.name;
     }
+}
+
+TEST_F(FrameLook, OnlyAFrameThatLooksDifferentIsDrawnAgain) {
+    auto& app = game_.app();
+    std::vector<uint32_t> out(size_t(kW) * kH);
+    auto drawn = [&] { app.render(out.data(), kW, kH, kW * 4); };
+    EXPECT_TRUE(app.frameChanged(kW, kH)) << "nothing drawn yet";
+    drawn();
+    // The results at rest: frame after frame, nothing to draw.
+    game_.app().run([&] { game_.main().playGame(1); });
+    game_.frames(30);
+    Main::levelPass = true;
+    game_.until([&] { return top() == "Win"; });
+    game_.frames(150);
+    drawn();
+    for (int i = 0; i < 30; ++i) {
+        game_.frames(1);
+        EXPECT_FALSE(app.frameChanged(kW, kH)) << "frame " << i << " at rest";
+    }
+    EXPECT_TRUE(app.frameChanged(kW, kH + 1)) << "another size";
+    // A button held down is drawn pressed in; let go, it is drawn as before.
+    auto button = std::make_shared<engine::Shape>();
+    button->graphics.beginFill(0xFF0000);
+    button->graphics.drawRect(300, 200, 100, 60);
+    button->graphics.endFill();
+    button->buttonMode = true;
+    app.stage().addChild(button);
+    drawn();
+    EXPECT_FALSE(app.frameChanged(kW, kH));
+    button->setPressed(true);  // as a touch on it does
+    EXPECT_TRUE(app.frameChanged(kW, kH)) << "held down";
+    drawn();
+    EXPECT_FALSE(app.frameChanged(kW, kH));
+    button->setPressed(false);
+    EXPECT_TRUE(app.frameChanged(kW, kH)) << "let go";
+    // A text that changes, in a cached layer or not, is a change.
+    auto text = std::make_shared<engine::TextField>();
+    text->setText("a");
+    app.stage().addChild(text);
+    drawn();
+    text->setText("b");
+    EXPECT_TRUE(app.frameChanged(kW, kH)) << "a new text";
 }
 
 }  // namespace
