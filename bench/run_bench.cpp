@@ -103,7 +103,7 @@ void BM_ResultsAtRest(benchmark::State& state) {
     atRest(state, [](GameHarness& game) {
         startLevel(game, 1);
         game.frames(30);
-        Main::levelPass = true;
+        game.run()->levelPass = true;
         game.until(
             [&] { return game.main().getChildAt(game.main().numChildren() - 1)->name == "Win"; });
     });
@@ -151,8 +151,8 @@ void BM_Box2DAlone(benchmark::State& state) {
         Main& m = game.main();
         state.ResumeTiming();
         for (int i = 0; i < 2700; ++i)
-            m._world->Step(float(m.timeStep), int32_t(m.velocityIterations),
-                           int32_t(m.positionIterations));
+            game.run()->world().Step(float(m.timeStep), int32_t(m.velocityIterations),
+                                     int32_t(m.positionIterations));
     }
 }
 BENCHMARK(BM_Box2DAlone)->Arg(1)->Arg(9)->Arg(18)->Unit(benchmark::kMillisecond);

@@ -10,8 +10,8 @@
 #include "code/Main.h"
 #include "engine/display/Stage.h"
 #include "engine/input/InputSystem.h"
-#include "promo/BigAdContainerHolder_133.h"
 #include "harness/GameHarness.h"
+#include "promo/BigAdContainerHolder_133.h"
 
 namespace {
 
@@ -136,8 +136,7 @@ TEST(TabLook, TheTabDimsWithTheScreenUnderEveryOverlay) {
     };
     const Case cases[] = {
         {"options", [&] { main.showOptions(); }, [&] { game.click("root.Options.backOptions"); }},
-        {"exit popup",
-         [&] { game.app().input().keyDown(engine::Keys::BACK); },
+        {"exit popup", [&] { game.app().input().keyDown(engine::Keys::BACK); },
          [&] { game.click("root.ExitPopup.noBtn"); }},
         {"pause",
          [&] {

@@ -184,8 +184,8 @@ TEST(LevelCosts, TheCostliestTableWithinTheBoundsBuildsAndRunsQuickly) {
         game.app().run([&] { game.main().playGame(1); });
         game.frames(30);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-        ASSERT_TRUE(game.main()._world);
-        EXPECT_GE(game.main()._world->GetBodyCount(), 1000);
+        ASSERT_TRUE(game.run());
+        EXPECT_GE(game.run()->world().GetBodyCount(), 1000);
 #if defined(__SANITIZE_ADDRESS__)
         const double limit = 5;  // the sanitizers' build runs several times slower
 #else
