@@ -8,6 +8,7 @@
 #include "engine/display/Stage.h"
 #include "engine/input/InputSystem.h"
 #include "engine/io/OutputFile.h"
+#include "root/RandomSource.h"
 
 namespace {
 uint32_t keyCode(const std::string& name) {
@@ -25,7 +26,7 @@ bool toNumber(const std::string& s, double& out) { return Script::toNumber(s, ou
 
 HeadlessRunner::HeadlessRunner(engine::App& app, Main& main) : app_(app), main_(main) {
     // A run is a function of its script, its store and its servers' answers: no dice.
-    Main::seedRandom(kRandomSeed);
+    RandomSource::seed(kRandomSeed);
 }
 
 int HeadlessRunner::run(const Script& script, int64_t frames, const std::string& dumpFile,

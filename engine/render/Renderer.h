@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/display/DisplayObject.h"
 #include "engine/display/Stage.h"
@@ -14,10 +15,12 @@ namespace engine {
 class FontSet;
 class TextPainter;
 class LayerCache;
+class Occlusion;
 
 // Draws the display list into a premultiplied ARGB32 buffer (the layout of Cairo's ARGB32 and
-// SDL's ARGB8888) with anti-aliasing. The design area is mapped show-all onto the buffer and
-// nothing is clipped to it: a wide screen shows more of the design plane left and right.
+// SDL's ARGB8888) with anti-aliasing. The stage's view is mapped onto the buffer (see
+// Stage::viewFor): a wide screen shows more of the design plane left and right, and a screen
+// of another shape than the one the game was laid out for shows that view with black bars.
 // Subtrees marked cacheAsBitmap are kept as pixels while they do not change.
 class Renderer {
 public:
@@ -47,7 +50,7 @@ public:
     void clearCache();
 
     // The buffer is the screen: when its size differs from the stage's screen size, the
-    // show-all mapping is worked out for the buffer.
+    // stage's view is worked out for the buffer.
     void render(const Stage& stage, uint32_t* pixels, int width, int height, int strideBytes);
 
     const Stats& stats() const { return stats_; }
@@ -55,19 +58,24 @@ public:
 private:
     struct Target {
         cairo_t* cr;
-        Rect clip;  // the visible device area
+        Rect clip;              // the visible device area
+        bool onScreen = false;  // the frame itself, not a layer's pixels being made
     };
 
+    // Before drawing: which cached layers the frame paints, in order, and what each covers.
+    void planObject(const DisplayObject& obj, const Matrix& parent, bool opaque, const Rect& clip);
+    void clearUncovered(cairo_t* cr, const Rect& clip);
     void drawObject(const Target& t, const DisplayObject& obj, const Matrix& parent);
     void drawGrouped(const Target& t, const DisplayObject& obj, const Matrix& m);
     void drawSelf(const Target& t, const DisplayObject& obj, const Matrix& m, double alpha);
     bool drawCached(const Target& t, const DisplayObject& obj, const Matrix& m);
     static bool needsGroup(const DisplayObject& obj);
-    static Matrix viewMatrix(const Stage& stage, int width, int height);
 
     std::unique_ptr<FontSet> fonts_;
     std::unique_ptr<TextPainter> text_;
     std::unique_ptr<LayerCache> cache_;
+    std::unique_ptr<Occlusion> occlusion_;
+    std::unordered_map<const DisplayObject*, int32_t> layerOf_;  // this frame's layer numbers
     bool caching_ = true;
     Stats stats_;
 };

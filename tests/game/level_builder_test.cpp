@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "code/Main.h"
+#include "harness/GameHarness.h"
 #include "levels/LevelStore.h"
-#include "support/GameHarness.h"
 
 namespace {
 
@@ -21,8 +21,9 @@ class LevelBuilder : public ::testing::Test {
 protected:
     void SetUp() override {
         LevelStore::load(VM_ASSET_DIR);
-        game_.main().levelContainer = std::make_shared<engine::MovieClip>();
-        world_ = std::make_unique<b2World>(b2Vec2(0, 9.8f));
+        run_ = std::make_unique<LevelRun>(9.8);
+        run_->levelContainer = std::make_shared<engine::MovieClip>();
+        world_ = &run_->world();
     }
     std::vector<b2Body*> bodies() {
         std::vector<b2Body*> v;
@@ -31,10 +32,11 @@ protected:
     }
     void build(int32_t level) {
         Main::currentLevel = level;
-        game_.main().constructLevel(*world_);
+        run_->constructLevel(*world_);
     }
     GameHarness game_;
-    std::unique_ptr<b2World> world_;
+    std::unique_ptr<LevelRun> run_;
+    b2World* world_ = nullptr;
 };
 
 TEST_F(LevelBuilder, EveryRecordOfEveryLevelBecomesOneStaticBodyAtTheOrigin) {
@@ -64,7 +66,7 @@ TEST_F(LevelBuilder, EveryRecordOfEveryLevelBecomesOneStaticBodyAtTheOrigin) {
             }
         }
         EXPECT_EQ(byName["finish"], 1);
-        EXPECT_TRUE(Main::dinamicObjects.empty()) << "level bodies never join the display sync";
+        EXPECT_TRUE(run_->dinamicObjects.empty()) << "level bodies never join the display sync";
     }
 }
 
@@ -85,7 +87,7 @@ TEST_F(LevelBuilder, TheFixtureSitsWhereTheRecordSays) {
 }
 
 TEST_F(LevelBuilder, FinishClipStandsAtTheBandsBottomLeftBelowEverything) {
-    auto& container = *game_.main().levelContainer;
+    auto& container = *run_->levelContainer;
     container.addChild(std::make_shared<engine::MovieClip>());  // stands in for the level clip
     build(1);
     auto finish = container.getChildAt(0);
@@ -115,7 +117,7 @@ TEST_F(LevelBuilder, PickupsStoredAsSolidAreSensorsAndTheOddRecordIsAnEmptySenso
 }
 
 TEST_F(LevelBuilder, NamesDecideClipsAndBodyTypes) {
-    Main& m = game_.main();
+    LevelRun& m = *run_;
     b2Body* d = m.draw_box(*world_, 1, 1, 0.5, 0.5, 0, "d", false);
     EXPECT_EQ(d->GetType(), b2_dynamicBody);
     EXPECT_EQ(clipOf(d), nullptr);
@@ -123,9 +125,9 @@ TEST_F(LevelBuilder, NamesDecideClipsAndBodyTypes) {
     EXPECT_EQ(clipOf(two), nullptr);
     EXPECT_TRUE(two->GetFixtureList()->IsSensor());
     EXPECT_EQ(m.draw_box(*world_, 2, 3, 0.5, 0.5, 0, "Box", false), nullptr);
-    EXPECT_EQ(Main::boxes_bodies.size(), 1u);
-    EXPECT_EQ(Main::boxes_bodies[0].size(), 6u) << "a breakable box is six tiles";
-    EXPECT_EQ(Main::dinamicObjects.size(), 6u);
+    EXPECT_EQ(run_->boxes_bodies.size(), 1u);
+    EXPECT_EQ(run_->boxes_bodies[0].size(), 6u) << "a breakable box is six tiles";
+    EXPECT_EQ(run_->dinamicObjects.size(), 6u);
     EXPECT_EQ(m.boxes, 0);
     m.draw_box(*world_, 5, 3, 0.5, 0.5, 0, "Box", false);
     EXPECT_EQ(m.boxes, 1) << "the next box gets the next number";
@@ -182,8 +184,8 @@ TEST(LevelCosts, TheCostliestTableWithinTheBoundsBuildsAndRunsQuickly) {
         game.app().run([&] { game.main().playGame(1); });
         game.frames(30);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-        ASSERT_TRUE(game.main()._world);
-        EXPECT_GE(game.main()._world->GetBodyCount(), 1000);
+        ASSERT_TRUE(game.run());
+        EXPECT_GE(game.run()->world().GetBodyCount(), 1000);
 #if defined(__SANITIZE_ADDRESS__)
         const double limit = 5;  // the sanitizers' build runs several times slower
 #else
