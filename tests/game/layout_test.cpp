@@ -118,6 +118,45 @@ TEST_P(Layout, ThePromotionTabCoversNoButton) {
     }
 }
 
+// The results and the pause lie over a stopped or paused run, whose pedals stay drawn beneath:
+// a button over one would look like part of it. Screens from 4:3 to 20:9.
+TEST_P(Layout, TheOverlaysButtonsStandClearOfThePedals) {
+    if (GetParam().width * 3 < GetParam().height * 4) GTEST_SKIP() << "narrower than 4:3";
+    game_.toTitle();
+    const std::pair<const char*, std::function<void()>> overlays[] = {
+        {"Pauza", [&] { main().doPause(); }},
+        {"Win", [&] { main().showResults(); }},
+        {"Lost", [&] { main().showResults(); }},
+        {"Congratulations", [&] { main().showResults(); }},
+    };
+    for (const auto& [symbol, opener] : overlays) {
+        show([&] { main().playGame(1); });
+        std::vector<Pressable> pedals;
+        for (const Pressable& p : pressables())
+            if (p.name.find("Pedal") != std::string::npos) pedals.push_back(p);
+        ASSERT_EQ(pedals.size(), 4u);
+        game_.app().run([&, symbol = std::string(symbol)] {
+            main().result = symbol == "Lost" ? "lost" : "win";
+            Main::currentLevel = symbol == "Congratulations" ? 18 : 1;
+            main().done = false;
+            opener();
+        });
+        auto overlay = main().getChildByName(symbol);
+        ASSERT_TRUE(overlay) << symbol;
+        std::vector<Pressable> buttons;
+        collect(*overlay, buttons);
+        ASSERT_FALSE(buttons.empty());
+        for (const Pressable& b : buttons)
+            for (const Pressable& p : pedals)
+                EXPECT_FALSE(overlaps(b.bounds, p.bounds))
+                    << screenName() << " " << symbol << "." << b.name << " over " << p.name;
+        game_.app().run([&] {
+            Main::pauzaOn = false;
+            main().resetLevel();
+        });
+    }
+}
+
 // The tab stands above every screen: under an overlay's backdrop it dims itself, and comes back
 // bright with the screen when the overlay goes, whichever way it goes.
 TEST(TabLook, TheTabDimsWithTheScreenUnderEveryOverlay) {
@@ -136,8 +175,7 @@ TEST(TabLook, TheTabDimsWithTheScreenUnderEveryOverlay) {
     };
     const Case cases[] = {
         {"options", [&] { main.showOptions(); }, [&] { game.click("root.Options.backOptions"); }},
-        {"exit popup",
-         [&] { game.app().input().keyDown(engine::Keys::BACK); },
+        {"exit popup", [&] { game.app().input().keyDown(engine::Keys::BACK); },
          [&] { game.click("root.ExitPopup.noBtn"); }},
         {"pause",
          [&] {
