@@ -118,6 +118,26 @@ TEST_P(Layout, ThePromotionTabCoversNoButton) {
     }
 }
 
+TEST_P(Layout, TheOpenPanelsHeaderAndPictureStandWholeOnTheScreen) {
+    game_.toTitle();
+    game_.app().run([&] { panel().initContainer(); });
+    ASSERT_TRUE(game_.click("mobileBigAd.container.openBtn"));
+    game_.frames(15);  // the slide takes 0.3 s
+    ASSERT_EQ(panel().x, 0);
+    auto& stage = game_.app().stage();
+    const engine::Point topLeft = stage.screenToStage({0, 0});
+    const engine::Point bottomRight =
+        stage.screenToStage({double(GetParam().width), double(GetParam().height)});
+    for (const char* part : {"container.header", "container.title", "container.frame"}) {
+        auto* p = engine::findByPath(panel(), part);
+        ASSERT_TRUE(p) << part;
+        Rect r = p->getBounds(nullptr);
+        EXPECT_GE(r.x, topLeft.x) << screenName() << " " << part;
+        EXPECT_LE(r.right(), bottomRight.x) << screenName() << " " << part;
+        EXPECT_GE(r.y, topLeft.y) << screenName() << " " << part;
+    }
+}
+
 // The results and the pause lie over a stopped or paused run, whose pedals stay drawn beneath:
 // a button over one would look like part of it. Screens from 4:3 to 20:9.
 TEST_P(Layout, TheOverlaysButtonsStandClearOfThePedals) {
