@@ -10,8 +10,8 @@
 #include "code/Main.h"
 #include "engine/display/Stage.h"
 #include "engine/input/InputSystem.h"
+#include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
-#include "support/GameHarness.h"
 
 namespace {
 
