@@ -7,9 +7,9 @@
 
 #include "code/Main.h"
 #include "engine/app/App.h"
+#include "harness/GameHarness.h"
 #include "levels/LevelStore.h"
 #include "promo/BigAdContainerHolder_133.h"
-#include "support/GameHarness.h"
 
 namespace {
 
@@ -108,14 +108,10 @@ void BM_BuildLevel(benchmark::State& state) {
     const auto saved = LevelStore::level1;  // read after the tables are loaded
     LevelStore::level1 = table;
     Main::currentLevel = 1;
-    Main& main = game.main();
     for (auto _ : state) {
-        main.levelContainer = std::make_shared<engine::MovieClip>();
-        auto world = std::make_unique<b2World>(b2Vec2(0, 9.8f));
-        main.constructLevel(*world);
-        world.reset();
-        main.runClips.clear();
-        main.levelContainer.reset();
+        LevelRun run(9.8);
+        run.levelContainer = std::make_shared<engine::MovieClip>();
+        run.constructLevel(run.world());
     }
     LevelStore::level1 = saved;
     state.SetComplexityN(state.range(0));

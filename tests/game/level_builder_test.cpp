@@ -4,8 +4,8 @@
 #include <map>
 
 #include "code/Main.h"
+#include "harness/GameHarness.h"
 #include "levels/LevelStore.h"
-#include "support/GameHarness.h"
 
 namespace {
 
@@ -17,8 +17,9 @@ class LevelBuilder : public ::testing::Test {
 protected:
     void SetUp() override {
         LevelStore::load(VM_ASSET_DIR);
-        game_.main().levelContainer = std::make_shared<engine::MovieClip>();
-        world_ = std::make_unique<b2World>(b2Vec2(0, 9.8f));
+        run_ = std::make_unique<LevelRun>(9.8);
+        run_->levelContainer = std::make_shared<engine::MovieClip>();
+        world_ = &run_->world();
     }
     std::vector<b2Body*> bodies() {
         std::vector<b2Body*> v;
@@ -27,10 +28,11 @@ protected:
     }
     void build(int32_t level) {
         Main::currentLevel = level;
-        game_.main().constructLevel(*world_);
+        run_->constructLevel(*world_);
     }
     GameHarness game_;
-    std::unique_ptr<b2World> world_;
+    std::unique_ptr<LevelRun> run_;
+    b2World* world_ = nullptr;
 };
 
 TEST_F(LevelBuilder, EveryRecordOfEveryLevelBecomesOneStaticBodyAtTheOrigin) {
@@ -60,7 +62,7 @@ TEST_F(LevelBuilder, EveryRecordOfEveryLevelBecomesOneStaticBodyAtTheOrigin) {
             }
         }
         EXPECT_EQ(byName["finish"], 1);
-        EXPECT_TRUE(Main::dinamicObjects.empty()) << "level bodies never join the display sync";
+        EXPECT_TRUE(run_->dinamicObjects.empty()) << "level bodies never join the display sync";
     }
 }
 
@@ -81,7 +83,7 @@ TEST_F(LevelBuilder, TheFixtureSitsWhereTheRecordSays) {
 }
 
 TEST_F(LevelBuilder, FinishClipStandsAtTheBandsBottomLeftBelowEverything) {
-    auto& container = *game_.main().levelContainer;
+    auto& container = *run_->levelContainer;
     container.addChild(std::make_shared<engine::MovieClip>());  // stands in for the level clip
     build(1);
     auto finish = container.getChildAt(0);
@@ -111,7 +113,7 @@ TEST_F(LevelBuilder, PickupsStoredAsSolidAreSensorsAndTheOddRecordIsAnEmptySenso
 }
 
 TEST_F(LevelBuilder, NamesDecideClipsAndBodyTypes) {
-    Main& m = game_.main();
+    LevelRun& m = *run_;
     b2Body* d = m.draw_box(*world_, 1, 1, 0.5, 0.5, 0, "d", false);
     EXPECT_EQ(d->GetType(), b2_dynamicBody);
     EXPECT_EQ(clipOf(d), nullptr);
@@ -119,9 +121,9 @@ TEST_F(LevelBuilder, NamesDecideClipsAndBodyTypes) {
     EXPECT_EQ(clipOf(two), nullptr);
     EXPECT_TRUE(two->GetFixtureList()->IsSensor());
     EXPECT_EQ(m.draw_box(*world_, 2, 3, 0.5, 0.5, 0, "Box", false), nullptr);
-    EXPECT_EQ(Main::boxes_bodies.size(), 1u);
-    EXPECT_EQ(Main::boxes_bodies[0].size(), 6u) << "a breakable box is six tiles";
-    EXPECT_EQ(Main::dinamicObjects.size(), 6u);
+    EXPECT_EQ(run_->boxes_bodies.size(), 1u);
+    EXPECT_EQ(run_->boxes_bodies[0].size(), 6u) << "a breakable box is six tiles";
+    EXPECT_EQ(run_->dinamicObjects.size(), 6u);
     EXPECT_EQ(m.boxes, 0);
     m.draw_box(*world_, 5, 3, 0.5, 0.5, 0, "Box", false);
     EXPECT_EQ(m.boxes, 1) << "the next box gets the next number";

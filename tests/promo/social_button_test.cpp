@@ -8,9 +8,9 @@
 
 #include "engine/net/UrlOpener.h"
 #include "engine/sound/SoundSystem.h"
+#include "harness/GameHarness.h"
 #include "promo/facebookBtn_9.h"
 #include "root/SharedState.h"
-#include "support/GameHarness.h"
 
 namespace {
 
