@@ -2,6 +2,7 @@
 // screen stack and the saved progress read at start.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -310,6 +311,7 @@ TEST(SavedProgress, AStoredFractionBelowZeroIsSavedBackAsZero) {
         GameHarness game(c);
         game.toTitle();
         EXPECT_EQ(Main::currentCar, 0);
+        EXPECT_FALSE(std::signbit(Main::currentCar)) << "a dump would show -0.0";
         game.main().Save();
     }
     std::ifstream in(dir / "VellamuntProgress.json");
