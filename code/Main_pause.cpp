@@ -5,6 +5,7 @@
 #include "engine/app/Services.h"
 #include "engine/display/Stage.h"
 #include "engine/sound/SoundSystem.h"
+#include "screens/MenuScreen.h"
 
 using engine::Services;
 
@@ -31,6 +32,10 @@ void Main::forcedRedraw() {
 
 void Main::uae() { Services::get().redrawRequested = true; }
 
+void Main::releaseButtons(const std::shared_ptr<engine::MovieClip>& screen) {
+    if (auto menu = std::dynamic_pointer_cast<MenuScreen>(screen)) menu->releaseButtons();
+}
+
 // ---------------------------------------------------------------- the pause screen
 
 void Main::doPause() {
@@ -45,12 +50,6 @@ void Main::openPause() {
     pauzaOn = true;
     pauseTimer();
     pauseScreen = addStage("Pauza");
-    if (auto resume = pauseScreen->getChildByName("resume")) {
-        resume->buttonMode = true;
-        resume->addEventListener(engine::EventType::CLICK, "doPause",
-                                 [this](engine::Event&) { doPause(); });
-    }
-    hookButtons(pauseScreen, {"menub", "resetb", "moreg"});
     if (soundOn) {
         stopMusic();
         stopAllSound();
@@ -61,7 +60,7 @@ void Main::openPause() {
 
 void Main::leavePause() {
     setFrameRate(game::kFrameRate);
-    unhookButtons(pauseScreen, {"resume", "menub", "resetb", "moreg"});
+    releaseButtons(pauseScreen);
     Save();
     pauzaOn = false;
     if (soundOn) {
@@ -79,7 +78,7 @@ void Main::endPauseForExit() {
     pauzaOn = false;
     setFrameRate(game::kFrameRate);
     if (soundOn) playMusic();
-    unhookButtons(pauseScreen, {"resume", "menub", "resetb", "moreg"});
+    releaseButtons(pauseScreen);
     Save();
     resetLevel();
 }
@@ -135,13 +134,12 @@ void Main::onBackBtn(engine::KeyboardEvent& e) {
     pauseTimer();
     exitScreenPop = true;
     exitScreen = addStage("ExitPopup");
-    hookButtons(exitScreen, {"yesBtn", "noBtn"});
     focusStage();
     forcedRedraw();
 }
 
 void Main::yesBtnClicked() {
-    unhookButtons(exitScreen, {"yesBtn", "noBtn"});
+    releaseButtons(exitScreen);
     if (soundOn) stopAllSound();
     Services::get().exitRequested = true;
 }
@@ -150,7 +148,7 @@ void Main::noBtnClicked() {
     setFrameRate(game::kFrameRate);
     exitScreenPop = false;
     if (!pauzaOn) resumeTimer();
-    unhookButtons(exitScreen, {"yesBtn", "noBtn"});
+    releaseButtons(exitScreen);
     if (exitScreen && exitScreen->parent() == this) removeChild(exitScreen.get());
     focusStage();
 }
