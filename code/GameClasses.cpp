@@ -2,6 +2,7 @@
 
 #include "engine/library/Library.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "promo/MenuDim.h"
 #include "promo/_mobileSmallAd_43.h"
 #include "promo/facebookBtn_9.h"
 #include "screens/ExitPopup.h"
@@ -46,4 +47,5 @@ void GameClasses::registerAll(engine::Library& library) {
     library.registerClass("Congratulations", [] {
         return std::make_shared<ResultsScreen>(ResultsScreen::Kind::Congratulations);
     });
+    add<MenuDim>(library, "menuDim");
 }

@@ -11,12 +11,15 @@ namespace engine {
 
 namespace {
 
-// Layers and tiles not shown for this many frames are let go.
+// Layers, and the pixels of layers kept whole, not shown for this many frames are let go.
 constexpr uint64_t kForgetAfterFrames = 90;
+// The tiles of a tiled layer leave sooner: a level's ground scrolls tiles out of view all the
+// time, and the spares keep what the next tile needs.
+constexpr uint64_t kTileForgetAfterFrames = 15;
 // Above this, tiles not shown in the last frame are let go, oldest first.
 constexpr size_t kByteBudget = size_t(192) << 20;
-// Spare tile surfaces kept at most.
-constexpr size_t kMaxSpare = 32;
+// Spare tile surfaces kept at most: enough for the tiles a fast scroll brings in a frame.
+constexpr size_t kMaxSpare = 6;
 constexpr size_t kTileBytes = size_t(LayerCache::kTileSize) * LayerCache::kTileSize * 4;
 // Turns closer than this (radians) count as the same: the pixels are painted as they are.
 constexpr double kSameTurn = 1e-9;
@@ -82,8 +85,9 @@ void LayerCache::dropTiles(Entry& e) {
 }
 
 void LayerCache::dropOldTiles(Entry& e) {
+    const uint64_t keep = e.tiled ? kTileForgetAfterFrames : kForgetAfterFrames;
     for (auto it = e.tiles.begin(); it != e.tiles.end();) {
-        if (it->second.lastUsed + kForgetAfterFrames < frame_) {
+        if (it->second.lastUsed + keep < frame_) {
             release(it->second);
             it = e.tiles.erase(it);
         } else {
@@ -120,9 +124,17 @@ bool LayerCache::samePose(const Entry& e, const Pose& a, const Pose& b) {
            (!e.tiled || std::abs(std::remainder(a.turn - b.turn, kTwoPi)) <= kSameTurn);
 }
 
+uint64_t LayerCache::signature(Entry& e, const DisplayObject& obj) {
+    if (e.frameSignatureAt != frame_) {
+        e.frameSignature = ContentSignature::of(obj);
+        e.frameSignatureAt = frame_;
+    }
+    return e.frameSignature;
+}
+
 bool LayerCache::refresh(Entry& e, const DisplayObject& obj, const Matrix& m,
                          const BoundsFn& bounds) {
-    uint64_t sig = ContentSignature::of(obj);
+    uint64_t sig = signature(e, obj);
     Pose pose = poseOf(m);
     bool current = e.built && e.signature == sig && samePose(e, e.pose, pose);
     bool firstSight = !e.seen;
@@ -183,23 +195,68 @@ LayerCache::Tile& LayerCache::tile(Entry& e, int32_t col, int32_t row, const Dra
     return t;
 }
 
-void LayerCache::paintUpright(Entry& e, double ox, double oy, double alpha, cairo_t* target,
-                              const Rect& clip, const DrawFn& draw) {
+LayerCache::TileRange LayerCache::tilesIn(const Entry& e, double ox, double oy, const Rect& clip) {
     int32_t cols = e.tiled ? (e.boxW + kTileSize - 1) / kTileSize : 1,
             rows = e.tiled ? (e.boxH + kTileSize - 1) / kTileSize : 1;
     int32_t size = e.tiled ? kTileSize : std::max(e.boxW, e.boxH);
-    int32_t c0 = std::max(0, int32_t(std::floor((clip.x - ox) / size)));
-    int32_t c1 = std::min(cols - 1, int32_t(std::floor((clip.right() - ox) / size)));
-    int32_t r0 = std::max(0, int32_t(std::floor((clip.y - oy) / size)));
-    int32_t r1 = std::min(rows - 1, int32_t(std::floor((clip.bottom() - oy) / size)));
-    for (int32_t row = r0; row <= r1; ++row)
-        for (int32_t col = c0; col <= c1; ++col) {
+    return {std::max(0, int32_t(std::floor((clip.x - ox) / size))),
+            std::min(cols - 1, int32_t(std::floor((clip.right() - ox) / size))),
+            std::max(0, int32_t(std::floor((clip.y - oy) / size))),
+            std::min(rows - 1, int32_t(std::floor((clip.bottom() - oy) / size)))};
+}
+
+void LayerCache::paintUpright(Entry& e, double ox, double oy, double alpha, cairo_t* target,
+                              const Rect& clip, const DrawFn& draw, const Occlusion* occlusion,
+                              int32_t layer) {
+    const TileRange range = tilesIn(e, ox, oy, clip);
+    for (int32_t row = range.r0; row <= range.r1; ++row)
+        for (int32_t col = range.c0; col <= range.c1; ++col) {
             double x = ox + col * kTileSize, y = oy + row * kTileSize;
             if (!e.tiled && !meets(Rect::of(x, y, e.boxW, e.boxH), clip)) continue;
+            // A tile that later layers wholly cover is neither made nor kept.
+            if (occlusion && hidden(e, col, row, x, y, clip, *occlusion, layer)) continue;
             Tile& t = tile(e, col, row, draw);
             t.lastUsed = frame_;
-            t.ink.paint(target, t.surface, x, y, alpha);
+            t.ink.paint(target, t.surface, x, y, alpha, occlusion, layer);
             ++tilesPainted_;
+        }
+}
+
+bool LayerCache::hidden(const Entry& e, int32_t col, int32_t row, double x, double y,
+                        const Rect& clip, const Occlusion& occlusion, int32_t layer) {
+    if (!occlusion.coversAny(layer)) return false;
+    const int32_t w = e.tiled ? std::min(kTileSize, e.boxW - col * kTileSize) : e.boxW;
+    const int32_t h = e.tiled ? std::min(kTileSize, e.boxH - row * kTileSize) : e.boxH;
+    const Occlusion::Box box{int32_t(std::max(x, std::floor(clip.x))),
+                             int32_t(std::max(y, std::floor(clip.y))),
+                             int32_t(std::min(x + w, std::ceil(clip.right()))),
+                             int32_t(std::min(y + h, std::ceil(clip.bottom())))};
+    bool seen = false;
+    occlusion.visible(layer, box, [&seen](const Occlusion::Box&) { seen = true; });
+    return !seen;
+}
+
+void LayerCache::addOpaque(const DisplayObject& obj, const Matrix& m, double alpha,
+                           const Rect& clip, Occlusion& occlusion, int32_t layer) {
+    if (alpha < 1) return;
+    auto found = entries_.find(&obj);
+    if (found == entries_.end()) return;
+    Entry& e = found->second;
+    if (e.owner.lock().get() != &obj || !e.built) return;
+    // Only a layer that paint() will copy as it stands: unchanged, upright, not turned.
+    Pose pose = poseOf(m);
+    if (signature(e, obj) != e.signature || !samePose(e, e.pose, pose) ||
+        std::abs(std::remainder(pose.turn - e.pose.turn, kTwoPi)) > kSameTurn)
+        return;
+    const Point o = uprightOrigin(e, m);
+    if (!e.tiled && !meets(Rect::of(o.x, o.y, e.boxW, e.boxH), clip)) return;
+    const TileRange range = tilesIn(e, o.x, o.y, clip);
+    for (int32_t row = range.r0; row <= range.r1; ++row)
+        for (int32_t col = range.c0; col <= range.c1; ++col) {
+            auto t = e.tiles.find(tileKey(col, row));
+            if (t == e.tiles.end() || !t->second.surface) continue;
+            t->second.ink.addOpaque(occlusion, layer, int32_t(o.x) + col * kTileSize,
+                                    int32_t(o.y) + row * kTileSize);
         }
 }
 
@@ -233,8 +290,14 @@ void LayerCache::paintTurned(Entry& e, const Matrix& m, double turn, double alph
     cairo_restore(target);
 }
 
+Point LayerCache::uprightOrigin(const Entry& e, const Matrix& m) {
+    // Whole-pixel offsets from where the layer was drawn: a fraction costs a resampling.
+    return {std::round(m.tx - e.phaseX) + e.boxX, std::round(m.ty - e.phaseY) + e.boxY};
+}
+
 bool LayerCache::paint(const DisplayObject& obj, const Matrix& m, double alpha, cairo_t* target,
-                       const Rect& clip, const DrawFn& draw, const BoundsFn& bounds) {
+                       const Rect& clip, const DrawFn& draw, const BoundsFn& bounds,
+                       const Occlusion* occlusion, int32_t layer) {
     Entry* e = entryFor(obj);
     if (!e) return false;
     e->lastUsed = frame_;
@@ -244,9 +307,8 @@ bool LayerCache::paint(const DisplayObject& obj, const Matrix& m, double alpha, 
         paintTurned(*e, m, turn, alpha, target, clip, draw);
         return true;
     }
-    // Whole-pixel offsets from where the layer was drawn: a fraction costs a resampling.
-    double ox = std::round(m.tx - e->phaseX) + e->boxX, oy = std::round(m.ty - e->phaseY) + e->boxY;
-    paintUpright(*e, ox, oy, alpha, target, clip, draw);
+    const Point o = uprightOrigin(*e, m);
+    paintUpright(*e, o.x, o.y, alpha, target, clip, draw, occlusion, layer);
     return true;
 }
 

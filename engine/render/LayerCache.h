@@ -15,8 +15,9 @@ namespace engine {
 // Pixels of the subtrees marked cacheAsBitmap, kept while their content stays the same. A layer
 // is drawn at the scale it is shown with and at the fraction of a pixel it first stood at, then
 // painted at whole-pixel offsets from there as it moves. A layer that only turns (a wheel, a
-// truck's body) is painted turned, resampled; one more than 2048 px wide or high is kept in
-// 512 x 512 tiles, made only as they come into view, and is drawn anew when it turns. A subtree
+// truck's body) is painted turned, resampled; one more than 1024 px wide or high is kept in
+// 512 x 512 tiles, made only as they come into view and let go soon after they leave it, and
+// is drawn anew when it turns. A subtree
 // that changes from frame to frame is drawn as vectors until it holds still. Where a layer's
 // rows are wholly opaque they are copied rather than blended, and empty ones are not painted.
 class LayerCache {
@@ -28,7 +29,8 @@ public:
     using BoundsFn = std::function<Rect()>;
 
     static constexpr int32_t kTileSize = 512;
-    static constexpr int32_t kMaxUntiled = 2048;
+    // Larger layers are tiled, so that only what is in view (and not covered) is held.
+    static constexpr int32_t kMaxUntiled = 1024;
 
     LayerCache();
     ~LayerCache();
@@ -37,8 +39,15 @@ public:
 
     // Paints the object's layer into target (whose visible device area is clip), making it
     // first if needed. False when the object is to be drawn as vectors this time.
+    // Given an occlusion and the layer's number there, what later layers cover is not painted.
     bool paint(const DisplayObject& obj, const Matrix& m, double alpha, cairo_t* target,
-               const Rect& clip, const DrawFn& draw, const BoundsFn& bounds);
+               const Rect& clip, const DrawFn& draw, const BoundsFn& bounds,
+               const Occlusion* occlusion = nullptr, int32_t layer = -1);
+    // Before a frame is drawn: adds to the occlusion the device boxes that paint() would paint
+    // wholly opaque now from pixels it already holds (a layer to be made or drawn anew adds
+    // none). Only for a layer whose every ancestor is opaque.
+    void addOpaque(const DisplayObject& obj, const Matrix& m, double alpha, const Rect& clip,
+                   Occlusion& occlusion, int32_t layer);
 
     // Called once a frame, after drawing: lets go of layers and tiles not shown for a while.
     void endFrame();
@@ -80,6 +89,12 @@ private:
         bool tiled = false;
         std::unordered_map<int64_t, Tile> tiles;
         uint64_t lastUsed = 0;
+        // The signature worked out this frame before drawing, so drawing need not again.
+        uint64_t frameSignature = 0;
+        uint64_t frameSignatureAt = 0;
+    };
+    struct TileRange {
+        int32_t c0, c1, r0, r1;
     };
 
     static Pose poseOf(const Matrix& m);
@@ -92,8 +107,15 @@ private:
     Tile& tile(Entry& e, int32_t col, int32_t row, const DrawFn& draw);
     cairo_surface_t* newSurface(int32_t width, int32_t height);
     void release(Tile& t);
+    uint64_t signature(Entry& e, const DisplayObject& obj);
+    // Where an upright layer's top left lands, in whole device pixels.
+    static Point uprightOrigin(const Entry& e, const Matrix& m);
+    static bool hidden(const Entry& e, int32_t col, int32_t row, double x, double y,
+                       const Rect& clip, const Occlusion& occlusion, int32_t layer);
+    static TileRange tilesIn(const Entry& e, double ox, double oy, const Rect& clip);
     void paintUpright(Entry& e, double ox, double oy, double alpha, cairo_t* target,
-                      const Rect& clip, const DrawFn& draw);
+                      const Rect& clip, const DrawFn& draw, const Occlusion* occlusion,
+                      int32_t layer);
     void paintTurned(Entry& e, const Matrix& m, double turn, double alpha, cairo_t* target,
                      const Rect& clip, const DrawFn& draw);
     void trim();
