@@ -152,7 +152,6 @@ void Main::showTitle(bool first) {
     }
     addAds();
     if (soundOn) playMusic();
-    hookButtons(titleScreen, {"options", "playTitle", "moreg"});
 }
 
 void Main::onNetworkChange() {
