@@ -136,6 +136,11 @@ TEST_P(Layout, TheOpenPanelsHeaderAndPictureStandWholeOnTheScreen) {
         EXPECT_LE(r.right(), bottomRight.x) << screenName() << " " << part;
         EXPECT_GE(r.y, topLeft.y) << screenName() << " " << part;
     }
+    // The panel's left border stands at the screen's left edge.
+    auto* edge = engine::findByPath(panel(), "bg.leftEdge");
+    ASSERT_TRUE(edge);
+    Rect r = edge->getBounds(nullptr);
+    EXPECT_NEAR(r.x, topLeft.x, 1) << screenName();
 }
 
 // The results and the pause lie over a stopped or paused run, whose pedals stay drawn beneath:
