@@ -8,11 +8,11 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "app/LaunchOptions.h"
+#include "app/ScratchFolder.h"
 #include "app/Script.h"
-#include "code/GameClasses.h"
+#include "code/GameBoot.h"
 #include "engine/app/App.h"
 #include "engine/sdl/SdlFrontEnd.h"
-#include "levels/LevelStore.h"
 
 #ifndef VM_VERSION
 #define VM_VERSION "0.0.0"
@@ -33,12 +33,15 @@ int runGame(const CommandLine& cmd, const std::filesystem::path& exeDir) {
     // A full-screen game is laid out for the display it fills, once, before the root is made.
     std::optional<LaunchOptions::Size> display;
     if (cmd.fullscreen && !cmd.headless) display = engine::SdlFrontEnd::fullScreenSize();
-    engine::App app(LaunchOptions::make(cmd, settings, exeDir, display), settings);
-    LevelStore::load(app.options().assetDir);
-    GameClasses::registerAll(app.library());
-    auto main = std::make_shared<Main>();
-    main->name = "root";
-    app.run([&] { app.stage().addChild(main); });
+    engine::App::Options options = LaunchOptions::make(cmd, settings, exeDir, display);
+    // Outlives the game, which may save on its way out.
+    std::optional<ScratchFolder> scratchStore;
+    if (LaunchOptions::usesScratchStore(cmd)) {
+        scratchStore.emplace("vellamunt-store");
+        options.storeDir = scratchStore->path().string();
+    }
+    engine::App app(options, settings);
+    auto main = GameBoot::start(app);
 
     int code = cmd.headless
                    ? HeadlessRunner(app, *main).run(script, cmd.frames, cmd.dump, cmd.screenshot)

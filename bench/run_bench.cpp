@@ -10,9 +10,9 @@
 
 #include "code/Main.h"
 #include "engine/app/App.h"
+#include "harness/GameHarness.h"
 #include "levels/LevelStore.h"
 #include "promo/BigAdContainerHolder_133.h"
-#include "support/GameHarness.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ void BM_ResultsAtRest(benchmark::State& state) {
     atRest(state, [](GameHarness& game) {
         startLevel(game, 1);
         game.frames(30);
-        Main::levelPass = true;
+        game.run()->levelPass = true;
         game.until(
             [&] { return game.main().getChildAt(game.main().numChildren() - 1)->name == "Win"; });
     });
@@ -154,8 +154,8 @@ void BM_Box2DAlone(benchmark::State& state) {
         Main& m = game.main();
         state.ResumeTiming();
         for (int i = 0; i < 2700; ++i)
-            m._world->Step(float(m.timeStep), int32_t(m.velocityIterations),
-                           int32_t(m.positionIterations));
+            game.run()->world().Step(float(m.timeStep), int32_t(m.velocityIterations),
+                                     int32_t(m.positionIterations));
     }
 }
 BENCHMARK(BM_Box2DAlone)->Arg(1)->Arg(9)->Arg(18)->Unit(benchmark::kMillisecond);
@@ -180,14 +180,10 @@ void BM_BuildLevel(benchmark::State& state) {
     const auto saved = LevelStore::level1;  // read after the tables are loaded
     LevelStore::level1 = table;
     Main::currentLevel = 1;
-    Main& main = game.main();
     for (auto _ : state) {
-        main.levelContainer = std::make_shared<engine::MovieClip>();
-        auto world = std::make_unique<b2World>(b2Vec2(0, 9.8f));
-        main.constructLevel(*world);
-        world.reset();
-        main.runClips.clear();
-        main.levelContainer.reset();
+        LevelRun run(9.8);
+        run.levelContainer = std::make_shared<engine::MovieClip>();
+        run.constructLevel(run.world());
     }
     LevelStore::level1 = saved;
     state.SetComplexityN(state.range(0));

@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
             }
             if (step == Step::Drive) {
                 if (screen == "level") Main::isUp = true;
-                if (screen == "results" && ++waited == 60) Main::levelPass = true;
+                if (screen == "results" && ++waited == 60) main->run()->levelPass = true;
                 bool there = screen != "results" || top(*main) == "Win";
                 if (there) step = Step::Settle, waited = 0;
             }

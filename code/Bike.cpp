@@ -5,14 +5,15 @@
 #include <iostream>
 #include <numbers>
 
-#include "code/Main.h"
+#include "code/LevelRun.h"
 #include "engine/app/Services.h"
 #include "engine/library/Library.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/time/Clock.h"
+#include "root/ArtPart.h"
+#include "root/BodyNames.h"
+#include "root/SharedState.h"
 #include "root/TruckTable.h"
-
-bool Bike::isOnBack = false;
 
 namespace {
 
@@ -31,8 +32,11 @@ std::shared_ptr<engine::Sound> truckSound(const std::string& name) {
 
 }  // namespace
 
-Bike::Bike(b2World* world, double worldScale, std::shared_ptr<engine::MovieClip> container)
-    : _world(world), world_scale(worldScale), levelContainer(std::move(container)) {
+Bike::Bike(LevelRun& run, double worldScale, std::shared_ptr<engine::MovieClip> container)
+    : run_(run),
+      _world(&run.world()),
+      world_scale(worldScale),
+      levelContainer(std::move(container)) {
     expSnd = truckSound("Explosion");
     sawSnd = truckSound("Saw");
 }
@@ -47,6 +51,7 @@ void Bike::setProperties(b2Vec2 position, const std::string&, double truckType, 
                          double wheelCount) {
     POSITION = position;
     type = truckType;
+    spec_ = &TruckTable::of(truckType);
     speed = topSpeed;
     wheels = wheelCount;
     speedEngine = 0;
@@ -58,7 +63,7 @@ void Bike::setProperties(b2Vec2 position, const std::string&, double truckType, 
 }
 
 void Bike::setupCar() {
-    poz = makeArt(TruckTable::of(type).layout);
+    poz = makeArt(spec().layout);
     makeChassis();
     makeCabin();
     makeWheels();
@@ -71,20 +76,20 @@ void Bike::setupCar() {
     makeSuspensiiF();
     makeSuspensiiS();
 
-    Main::dinamicObjects.push_back(bodyB);
-    Main::dinamicObjects.push_back(backWheel);
-    Main::dinamicObjects.push_back(frontWheel);
-    if (middleWheel) Main::dinamicObjects.push_back(middleWheel);
+    run_.dinamicObjects.push_back(bodyB);
+    run_.dinamicObjects.push_back(backWheel);
+    run_.dinamicObjects.push_back(frontWheel);
+    if (middleWheel) run_.dinamicObjects.push_back(middleWheel);
     if (auto f = flame()) f->gotoAndStop(1);
 }
 
 void Bike::makeChassis() {
-    chassisArt_ = makeArt(TruckTable::of(type).chassis);
+    chassisArt_ = makeArt(spec().chassis);
     insertBelowTop(chassisArt_);
-    chassisArt_->name = "Masina";
-    chassisArt_->setProp("finished", 0);
-    chassisArt_->setProp("nos", 0);
-    chassisArt_->setProp("onback", kOnBackSteps);
+    chassisArt_->name = body::kChassis;
+    chassisArt_->setProp(prop::kFinished, 0);
+    chassisArt_->setProp(prop::kNos, 0);
+    chassisArt_->setProp(prop::kOnBack, kOnBackSteps);
     bodyB = createBody(POSITION, 0, chassisArt_);
     const Box a = layoutBox("body");
     const Box b = layoutBox("body2");
@@ -96,7 +101,7 @@ void Bike::makeChassis() {
 // The cabin is a body only: what it is for is to feel the ground when the truck lies on its roof.
 void Bike::makeCabin() {
     auto cabin = std::make_shared<engine::DisplayObject>();
-    cabin->name = "Corp";
+    cabin->name = body::kCabin;
     const Box c = layoutBox("body3");
     bodyB3 =
         createBody(POSITION + b2Vec2(float(c.x / world_scale), float(c.y / world_scale)), 0, cabin);
@@ -109,7 +114,7 @@ void Bike::makeCabin() {
 
 // Every wheel takes the front wheel art's size on this truck's frame.
 void Bike::makeWheels() {
-    const int32_t frame = TruckTable::of(type).wheelFrame;
+    const int32_t frame = spec().wheelFrame;
     auto frontArt = makeArt("WheelFront");
     frontArt->gotoAndStop(frame);
     const double radius = wheelRadius(frontArt);
@@ -123,9 +128,10 @@ void Bike::makeWheels() {
         middleArt->gotoAndStop(frame);
         insertBelowTop(middleArt);
     }
-    frontWheel = makeWheel(frontArt, "RoataF", layoutPoint("wheel2"), radius);
-    backWheel = makeWheel(backArt, "RoataB", layoutPoint("wheel1"), radius);
-    if (middleArt) middleWheel = makeWheel(middleArt, "Roata", layoutPoint("wheel3"), radius);
+    frontWheel = makeWheel(frontArt, body::kFrontWheel, layoutPoint("wheel2"), radius);
+    backWheel = makeWheel(backArt, body::kBackWheel, layoutPoint("wheel1"), radius);
+    if (middleArt)
+        middleWheel = makeWheel(middleArt, body::kMiddleWheel, layoutPoint("wheel3"), radius);
 }
 
 b2RevoluteJoint* Bike::makeSuspension(const std::string& joint, const std::string& wheel,
@@ -141,7 +147,7 @@ b2RevoluteJoint* Bike::makeSuspension(const std::string& joint, const std::strin
 void Bike::makeSuspensiiF() {
     b2Vec2 chassisEnd = layoutPoint("frontJoint");
     b2Vec2 wheelEnd = layoutPoint("wheel2");
-    b2Body* arm = makeBody(TruckTable::of(type).frontArm, chassisEnd, wheelEnd);
+    b2Body* arm = makeBody(spec().frontArm, chassisEnd, wheelEnd);
     makeRevoluteJoint(frontWheel, arm, capat(clipOf(arm), 2));
     makeSlider(arm, chassisEnd, wheelEnd, false);
 }
@@ -152,8 +158,7 @@ void Bike::makeSuspensiiM() { makeSwingArm("wheel3", middleWheel); }
 
 // A back (or middle) arm runs from the front joint point to its wheel and swings on the chassis.
 void Bike::makeSwingArm(const std::string& wheel, b2Body* wheelBody) {
-    b2Body* arm =
-        makeBody(TruckTable::of(type).backArm, layoutPoint("frontJoint"), layoutPoint(wheel));
+    b2Body* arm = makeBody(spec().backArm, layoutPoint("frontJoint"), layoutPoint(wheel));
     makeRevoluteJoint(bodyB, arm);
     makeRevoluteJoint(wheelBody, arm, capat(clipOf(arm), 2));
 }
@@ -181,7 +186,7 @@ b2Body* Bike::makeBody(const std::string& symbol, b2Vec2 from, b2Vec2 to) {
     // A zero-length bar would be a degenerate box; a layout fault must not bring the game down.
     const double halfLength = std::max(length / 2 / world_scale, 0.01);
     addBox(body, halfLength, kBarHalfThickness, {0, 0}, 2, 0, 0);
-    if (symbol != "null") Main::dinamicObjects.push_back(body);
+    if (symbol != "null") run_.dinamicObjects.push_back(body);
     return body;
 }
 
@@ -256,12 +261,9 @@ Bike::Box Bike::layoutBox(const std::string& child) const {
 }
 
 b2Vec2 Bike::layoutPoint(const std::string& child) const {
-    auto part = poz->getChildByName(child);
-    if (!part) {
-        std::cerr << "truck: layout has no point '" << child << "'; the origin stands in\n";
-        return {0, 0};
-    }
-    return b2Vec2(float(part->x), float(part->y));
+    // Without the point the origin stands in.
+    auto part = ArtPart::find(*poz, child, "the truck's layout");
+    return part ? b2Vec2(float(part->x), float(part->y)) : b2Vec2(0, 0);
 }
 
 // The chassis goes directly below the topmost child, but never under the level clip
@@ -343,7 +345,7 @@ std::shared_ptr<engine::MovieClip> Bike::flame() const {
 // ---------------------------------------------------------------- control law
 
 void Bike::getKeys(bool up, bool down, bool left, bool right, bool controlKey, bool handbrake) {
-    if (Main::pauzaOn || Main::exitScreenPop || Main::bigAdContainerOn) return;
+    if (SharedState::pauzaOn || SharedState::exitScreenPop || SharedState::bigAdContainerOn) return;
     if (!bodyB) return;
     accelerate = up;
     brake = down;
@@ -352,9 +354,9 @@ void Bike::getKeys(bool up, bool down, bool left, bool right, bool controlKey, b
     control = controlKey;
     frana = handbrake;
 
-    finished = chassisArt_->prop("finished") != 0;
-    nos = chassisArt_->prop("nos");
-    onback = chassisArt_->prop("onback");
+    finished = chassisArt_->prop(prop::kFinished) != 0;
+    nos = chassisArt_->prop(prop::kNos);
+    onback = chassisArt_->prop(prop::kOnBack);
 
     if (frana) {
         frontWheel->SetAngularVelocity(0);
@@ -391,8 +393,8 @@ void Bike::setWheelSpin(double spin) {
 
 // Tilt steering by the device's accelerometer; both switches are off in this game.
 void Bike::tiltSteering() {
-    if (!Main::useAccelerometer || !Main::controlTypeAccelerometer) return;
-    const double tilt = Main::tilt;
+    if (!SharedState::useAccelerometer || !SharedState::controlTypeAccelerometer) return;
+    const double tilt = SharedState::tilt;
     if (tilt > 0.2) {
         bodyDeg = getDegrees(bodyB->GetAngle());
         const double k = bodyDeg > 45 ? -2.1 : bodyDeg > 0 ? -1.9 : -1.7;
@@ -408,11 +410,11 @@ void Bike::tiltSteering() {
 void Bike::trickDetector() {
     rot = Rotation(bodyB->GetAngle());
     if (previousRot > 3 && rot < -3 && time == maxtime) {
-        Main::showTextTrick(false);
+        if (run_.onTrick) run_.onTrick(false);
         time = 0;
     }
     if (previousRot < -160 && rot > 160 && time == maxtime) {
-        Main::showTextTrick(true);
+        if (run_.onTrick) run_.onTrick(true);
         time = 0;
     }
     if (time != maxtime) time += 1;
@@ -422,22 +424,22 @@ void Bike::trickDetector() {
 void Bike::boostDecay(int64_t now) {
     if (nos > 0 && double(now) - nosDownTime >= double(kStampMs)) {
         nosDownTime = double(now);
-        chassisArt_->setProp("nos", chassisArt_->prop("nos") - 1);
+        chassisArt_->setProp(prop::kNos, chassisArt_->prop(prop::kNos) - 1);
     }
-    if (chassisArt_->prop("nos") < kBoostFlameBelow)
+    if (chassisArt_->prop(prop::kNos) < kBoostFlameBelow)
         if (auto f = flame()) f->gotoAndStop(1);
 }
 
 // Half a second on its roof, and the truck is thrown back up.
 void Bike::upsideDownRecovery(int64_t now) {
     if (!isOnBack) {
-        chassisArt_->setProp("onback", kOnBackSteps);
+        chassisArt_->setProp(prop::kOnBack, kOnBackSteps);
         return;
     }
     if (onback > 0 && double(now) - nosDownTimeback >= double(kStampMs)) {
         nosDownTimeback = double(now);
-        const double left = chassisArt_->prop("onback") - 1;
-        chassisArt_->setProp("onback", left);
+        const double left = chassisArt_->prop(prop::kOnBack) - 1;
+        chassisArt_->setProp(prop::kOnBack, left);
         if (left == 0) {
             bodyB->SetLinearVelocity(b2Vec2(2, -20));
             bodyB->ApplyTorque(-3, true);
@@ -454,7 +456,7 @@ void Bike::detachBikerC() { wreck(sawSnd); }
 void Bike::wreck(const std::shared_ptr<engine::Sound>& sound) {
     if (isDead) return;
     isDead = true;
-    if (Main::soundOn && sound) expCh = sound->play(0, 0, game::kCrashVolume);
+    if (SharedState::soundOn && sound) expCh = sound->play(0, 0, game::kCrashVolume);
     destroyJoint(motor1);
     destroyJoint(motor2);
     motor1 = motor2 = nullptr;

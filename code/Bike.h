@@ -9,6 +9,9 @@
 
 #include "engine/display/MovieClip.h"
 #include "root/GameConstants.h"
+#include "root/TruckTable.h"
+
+class LevelRun;
 
 namespace engine {
 class Sound;
@@ -25,7 +28,8 @@ class SoundChannel;
 // queue: the frame loop calls afterStep() right after each world step to carry them out.
 class Bike {
 public:
-    Bike(b2World* world, double worldScale, std::shared_ptr<engine::MovieClip> container);
+    // A truck of `run`, in its world.
+    Bike(LevelRun& run, double worldScale, std::shared_ptr<engine::MovieClip> container);
     ~Bike();
     Bike(const Bike&) = delete;
     Bike& operator=(const Bike&) = delete;
@@ -58,11 +62,14 @@ public:
     static double getDegrees(double angle);
     static double Rotation(double angle);
 
+    // The truck table's row of this truck (`type`'s), set by setProperties.
+    const TruckSpec& spec() const { return *spec_; }
+
     // The chassis's clip (name "Masina"): it holds nos, onback, finished and the flame nosE.
     const std::shared_ptr<engine::MovieClip>& chassisClip() const { return chassisArt_; }
 
     // ---- Rig state
-    static bool isOnBack;
+    bool isOnBack = false;  // the cabin touches the ground (set by the contact rules)
     double maxLife = 10;
     double life = 1;
     b2RevoluteJoint* motor1 = nullptr;  // back wheel bearing
@@ -77,6 +84,7 @@ public:
     b2Vec2 POSITION{0, 0};
     std::shared_ptr<engine::MovieClip> poz;
     double type = 0;
+    LevelRun& run_;
     b2World* _world;
     double world_scale;
     std::shared_ptr<engine::MovieClip> levelContainer;
@@ -140,6 +148,7 @@ private:
     static const engine::DisplayObject& clipOf(b2Body* body);
     static b2Vec2 capat(const engine::DisplayObject& clip, int32_t end);
 
+    const TruckSpec* spec_ = &TruckTable::of(0);
     std::shared_ptr<engine::MovieClip> chassisArt_;
     // Every body clip of the truck: the bodies point at them, so they must outlive the bodies.
     std::vector<engine::DisplayObjectPtr> clips_;

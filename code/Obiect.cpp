@@ -1,10 +1,14 @@
 #include "code/Obiect.h"
 
-#include "code/Main.h"
+#include "code/LevelRun.h"
 #include "engine/library/Library.h"
+#include "root/BodyNames.h"
 
-Obiect::Obiect(b2World* world, double worldScale, std::shared_ptr<engine::MovieClip> container)
-    : _world(world), world_scale(worldScale), levelContainer(std::move(container)) {}
+Obiect::Obiect(LevelRun& run, double worldScale, std::shared_ptr<engine::MovieClip> container)
+    : run_(run),
+      _world(&run.world()),
+      world_scale(worldScale),
+      levelContainer(std::move(container)) {}
 
 void Obiect::setProperties(const std::string& symbol, b2Vec2 position, double width, double height,
                            const std::string& shape, const std::string& type, bool sensor,
@@ -30,9 +34,9 @@ void Obiect::makeObj() {
     b2BodyDef def;
     def.type = bodyType == "s" ? b2_staticBody : b2_dynamicBody;
     def.userData.pointer = reinterpret_cast<uintptr_t>(clip.get());
-    if (bodyName == "checkPoint") {
-        clip->name = "checkPoint";
-        clip->setProp("hit", 0);
+    if (bodyName == body::kCheckPoint) {
+        clip->name = body::kCheckPoint;
+        clip->setProp(prop::kHit, 0);
     } else {
         clip->name = "object";
     }
@@ -55,5 +59,5 @@ void Obiect::makeObj() {
     def.angle = 0;
     bodyB = _world->CreateBody(&def);
     bodyB->CreateFixture(&fixture);
-    Main::dinamicObjects.push_back(bodyB);
+    run_.dinamicObjects.push_back(bodyB);
 }

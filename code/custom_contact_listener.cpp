@@ -8,11 +8,14 @@
 #include <string>
 
 #include "code/Bike.h"
-#include "code/Main.h"
+#include "code/LevelRun.h"
 #include "engine/app/Services.h"
 #include "engine/display/TextField.h"
 #include "engine/sound/SoundSystem.h"
+#include "root/BodyNames.h"
 #include "root/GameConstants.h"
+#include "root/NumberText.h"
+#include "root/SharedState.h"
 
 std::shared_ptr<engine::Sound> custom_contact_listener::nosSnd;
 std::shared_ptr<engine::SoundChannel> custom_contact_listener::nosCh;
@@ -47,16 +50,8 @@ engine::DisplayObject* clipOf(b2Fixture* fixture) {
     return reinterpret_cast<engine::DisplayObject*>(fixture->GetBody()->GetUserData().pointer);
 }
 
-// The game's whole numbers print without a decimal point.
-std::string decimal(double v) {
-    if (std::floor(v) == v && std::fabs(v) < 1e15) return std::to_string(int64_t(v));
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return buf;
-}
-
-void setLifeText(const std::string& text) {
-    auto field = need(Main::interfata).child<engine::TextField>("life");
+void setLifeText(LevelRun& run, const std::string& text) {
+    auto field = need(run.interfata).child<engine::TextField>("life");
     need(field).setText(text);
 }
 
@@ -65,11 +60,11 @@ std::shared_ptr<engine::Sound> librarySound(const char* name) {
     return sound ? sound->library().get(name) : nullptr;
 }
 
-const auto kWheelsAndChassis = {"RoataF", "RoataB", "Masina"};
+const auto kWheelsAndChassis = {body::kFrontWheel, body::kBackWheel, body::kChassis};
 
 }  // namespace
 
-custom_contact_listener::custom_contact_listener() {
+custom_contact_listener::custom_contact_listener(LevelRun& run) : run_(run) {
     colectSnd = librarySound("Colect");
     nosSnd = librarySound("Laser");
 }
@@ -93,8 +88,9 @@ void custom_contact_listener::EndContact(b2Contact* contact) {
     engine::DisplayObject* a = clipOf(contact->GetFixtureA());
     engine::DisplayObject* b = clipOf(contact->GetFixtureB());
     if (!a || !b) return;
-    if ((a->name == "Corp" && b->name == "terrain") || (b->name == "Corp" && a->name == "terrain"))
-        Bike::isOnBack = false;
+    if ((a->name == body::kCabin && b->name == body::kTerrain) ||
+        (b->name == body::kCabin && a->name == body::kTerrain))
+        if (run_.masina) run_.masina->isOnBack = false;
 }
 
 // Tries every rule with `a` in the rule's first role and `b` in its other role, in the order
@@ -102,23 +98,25 @@ void custom_contact_listener::EndContact(b2Contact* contact) {
 bool custom_contact_listener::beginRules(Clip& a, Clip& b) {
     const std::string& first = a.name;
     const std::string& other = b.name;
-    if (first == "Corp" && other == "terrain") {
+    if (first == body::kCabin && other == body::kTerrain) {
         roofHit();
-    } else if (isOneOf(first, kWheelsAndChassis) && other == "checkPoint") {
+    } else if (isOneOf(first, kWheelsAndChassis) && other == body::kCheckPoint) {
         checkPoint(b);
-    } else if (isOneOf(first, kWheelsAndChassis) && other == "death") {
-        Main::fall = true;
-    } else if (isOneOf(first, kWheelsAndChassis) && other == "butoi") {
+    } else if (isOneOf(first, kWheelsAndChassis) && other == body::kDeath) {
+        run_.fall = true;
+    } else if (isOneOf(first, kWheelsAndChassis) && other == body::kHazard) {
         hazard();
-    } else if (first == "Masina" && other == "finish") {
+    } else if (first == body::kChassis && other == body::kFinish) {
         finish(a);
-    } else if (first == "Bot" && other == "finish") {
-        a.setProp("finished", 1);
-    } else if (isOneOf(first, {"Corp", "Masina", "RoataF", "RoataB"}) && other == "star") {
+    } else if (first == body::kBot && other == body::kFinish) {
+        a.setProp(prop::kFinished, 1);
+    } else if (isOneOf(first,
+                       {body::kCabin, body::kChassis, body::kFrontWheel, body::kBackWheel}) &&
+               other == body::kStar) {
         star(b);
-    } else if (first == "Masina" && other == "nos") {
+    } else if (first == body::kChassis && other == body::kNos) {
         boost(a, kNos);
-    } else if (first == "Masina" && other == "nos1") {
+    } else if (first == body::kChassis && other == body::kNos1) {
         boost(a, kNos1);
     } else {
         return false;
@@ -128,41 +126,41 @@ bool custom_contact_listener::beginRules(Clip& a, Clip& b) {
 
 // Each new touch of the cabin on the ground costs a life; the last one wrecks the truck.
 void custom_contact_listener::roofHit() {
-    Bike& truck = need(Main::masina);
+    Bike& truck = need(run_.masina);
     truck.life -= 1;
-    Bike::isOnBack = true;
+    truck.isOnBack = true;
     if (truck.life <= 0) {
-        Main::fall = true;
+        run_.fall = true;
         truck.detachBiker();
     }
-    if (truck.life >= 0) setLifeText(decimal(truck.life));
+    if (truck.life >= 0) setLifeText(run_, NumberText::of(truck.life));
 }
 
 void custom_contact_listener::checkPoint(Clip& checkpoint) {
-    if (checkpoint.prop("hit") != 0) return;
-    checkpoint.setProp("hit", 1);
-    Main::fallNr += 1;
+    if (checkpoint.prop(prop::kHit) != 0) return;
+    checkpoint.setProp(prop::kHit, 1);
+    run_.fallNr += 1;
 }
 
 void custom_contact_listener::hazard() {
-    Bike& truck = need(Main::masina);
+    Bike& truck = need(run_.masina);
     truck.life = 0;
-    Main::fall = true;
+    run_.fall = true;
     truck.detachBikerC();
-    setLifeText("0");
+    setLifeText(run_, "0");
 }
 
 void custom_contact_listener::finish(Clip& chassis) {
-    Main::levelPass = true;
-    chassis.setProp("finished", 1);
+    run_.levelPass = true;
+    chassis.setProp(prop::kFinished, 1);
 }
 
 void custom_contact_listener::star(Clip& star) {
     if (!star.visible) return;
     star.visible = false;
-    Main::stars += 1;
-    Main::updateStars();
-    if (Main::soundOn && colectSnd) colectCh = colectSnd->play(0, 0, game::kColectVolume);
+    run_.stars += 1;
+    run_.updateStars();
+    if (SharedState::soundOn && colectSnd) colectCh = colectSnd->play(0, 0, game::kColectVolume);
 }
 
 // The boost is set, not added. Its sound plays only when the flame is out at the touch, so the
@@ -170,8 +168,8 @@ void custom_contact_listener::star(Clip& star) {
 void custom_contact_listener::boost(Clip& chassis, double value) {
     auto& clip = need(dynamic_cast<engine::MovieClip*>(&chassis));
     auto& flame = need(clip.child<engine::MovieClip>("nosE"));
-    if (Main::soundOn && flame.currentFrame() != 2 && nosSnd)
+    if (SharedState::soundOn && flame.currentFrame() != 2 && nosSnd)
         nosCh = nosSnd->play(0, 0, game::kNosVolume);
-    chassis.setProp("nos", value);
+    chassis.setProp(prop::kNos, value);
     flame.gotoAndStop(2);
 }

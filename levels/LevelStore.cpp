@@ -1,5 +1,6 @@
 #include "levels/LevelStore.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -12,6 +13,9 @@
 #include <stdexcept>
 #include <utility>
 #include <vector>
+
+#include "engine/io/InputFile.h"
+#include "levels/BoxOverlaps.h"
 
 #ifndef VM_ASSET_DIR
 #define VM_ASSET_DIR "assets"
@@ -42,10 +46,15 @@ namespace {
 constexpr uint32_t kLevels = 18;
 constexpr double kTwo32 = 4294967296.0;
 
-// The biggest real table has some 150 records in 30 KB; far past these a file is no level, and
-// building it would make thousands of overlapping bodies.
-constexpr size_t kMaxRecords = 5000;
-constexpr std::streamsize kMaxBytes = 2 * 1024 * 1024;
+// The biggest real table has some 150 records in 30 KB; far past these a file is no level.
+// Within them, any table builds and runs its first second in a fraction of a second: what a
+// level costs grows with how many boxes meet one another (a real level's box meets at most 6
+// others) and with its moving bodies, so both are bounded too.
+constexpr size_t kMaxRecords = 1000;
+constexpr size_t kMaxOverlaps = 32;
+// Each breakable box is six moving tiles.
+constexpr size_t kMaxBreakableBoxes = 8;
+constexpr size_t kMaxBytes = 2 * 1024 * 1024;
 // Levels are some 250 m long; past these sizes the physics' single precision breaks down.
 constexpr double kMaxPosition = 100000;
 constexpr double kMaxHalfExtent = 10000;
@@ -160,27 +169,32 @@ namespace {
     throw std::runtime_error("level table " + path + ": " + why);
 }
 
-// The whole file, refused when it is no file or bigger than any table.
+// The whole file, refused when it is no regular file or bigger than any table.
 std::string readLimited(const std::string& path) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (std::filesystem::is_directory(status)) refuse(path, "is a folder, not a file");
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        refuse(path, "is not a regular file");
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) refuse(path, std::string("cannot be opened (") + std::strerror(errno) + ")");
-    std::string text;
-    std::vector<char> chunk(64 * 1024);
-    while (in && text.size() <= size_t(kMaxBytes)) {
-        in.read(chunk.data(), std::streamsize(chunk.size()));
-        text.append(chunk.data(), size_t(in.gcount()));
-    }
-    if (in.bad()) refuse(path, "cannot be read");
-    if (text.size() > size_t(kMaxBytes)) {
-        refuse(path, "is over " + std::to_string(kMaxBytes) + " bytes, more than any level");
+    std::string text, why;
+    if (!engine::InputFile::read(path, size_t(kMaxBytes), text, why)) {
+        refuse(path, why + (why.rfind("is over", 0) == 0 ? ", more than any level" : ""));
     }
     return text;
+}
+
+// Refuses a table whose bodies would cost far more than a level's: too many breakable boxes, or a
+// box that meets too many others.
+void checkCosts(const std::string& path, const LevelTable& table) {
+    const auto breakable = std::count_if(table.begin(), table.end(), [](const LevelRecord& r) {
+        return r.type == "rectangle" && r.name == "Box";
+    });
+    if (size_t(breakable) > kMaxBreakableBoxes) {
+        refuse(path, "holds " + std::to_string(breakable) + " breakable boxes, more than the " +
+                         std::to_string(kMaxBreakableBoxes) + " a level may have");
+    }
+    const std::vector<size_t> overlaps = BoxOverlaps::count(table);
+    const auto worst = std::max_element(overlaps.begin(), overlaps.end());
+    if (worst != overlaps.end() && *worst > kMaxOverlaps) {
+        refuse(path, "record " + std::to_string(worst - overlaps.begin()) + " overlaps " +
+                         std::to_string(*worst) + " other boxes, more than the " +
+                         std::to_string(kMaxOverlaps) + " a box may meet");
+    }
 }
 
 }  // namespace
@@ -199,6 +213,7 @@ LevelTable LevelStore::readTable(const std::string& path) {
         if (!doc[i].is_object()) refuse(path, "record " + std::to_string(i) + " must be an object");
         table.push_back(readRecord(RecordReader(path, i, doc[i])));
     }
+    checkCosts(path, table);
     return table;
 }
 

@@ -130,6 +130,7 @@ void App::broadcast(const std::string& type) {
 void App::activate(bool active) {
     // A finger lifted while the window had no focus must not leave a pedal held.
     if (!active) run([&] { input_->releaseAll(); });
+    input_->setActive(active);
     broadcast(active ? EventType::ACTIVATE : EventType::DEACTIVATE);
 }
 

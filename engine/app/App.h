@@ -66,7 +66,8 @@ public:
     // A click at the centre of an object's bounds on the stage; false if it shows nothing.
     bool clickCentreOf(const DisplayObject& obj);
 
-    // Lifecycle, sent to the stage and to each of its children.
+    // Lifecycle, sent to the stage and to each of its children. Inactive, the app takes no new
+    // input (InputSystem::setActive).
     void activate(bool active);
     void networkChanged();
     // Where the network's changes come from: each frame asks it first. None by default, as in

@@ -18,8 +18,10 @@ namespace engine {
 class Store {
 public:
     // Opens (and reads) the store `name` in `folder`; the folder is made if missing. Temp files
-    // of a save that was cut short are removed. With `keys` given, only those keys are taken
-    // from the file, so the next flush drops any other; what the code sets is kept either way.
+    // of a save that was cut short are removed, unless another copy of the game is saving in
+    // the folder right then (saves hold a shared lock on the folder; clearing takes it alone). With
+    // `keys` given, only those keys are taken from the file, so the next flush drops any other;
+    // what the code sets is kept either way.
     Store(std::string folder, std::string name, std::vector<std::string> keys = {});
 
     // A key holding null, or nothing, is absent. A value of another type than asked reads as
@@ -29,7 +31,8 @@ public:
     std::optional<bool> getBool(const std::string& key) const;
     std::optional<std::string> getString(const std::string& key) const;
 
-    // JSON has no NaN or infinity: such a number is stored as null and reads back absent.
+    // JSON has no NaN or infinity: such a number is stored as null and reads back absent. A
+    // negative zero is stored as 0.
     void setNumber(const std::string& key, double value);
     void setBool(const std::string& key, bool value);
     void setString(const std::string& key, const std::string& value);

@@ -14,8 +14,8 @@
 #include "engine/display/TextField.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Renderer.h"
+#include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
-#include "support/GameHarness.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ TEST_F(FrameLook, EveryScreenLooksTheSameDrawnFastOrPlain) {
          [&](GameHarness& g) {
              play(g);
              g.frames(30);
-             Main::levelPass = true;
+             g.run()->levelPass = true;
              g.until([&] { return top() == "Win"; });
              g.frames(150);
          }},
@@ -128,7 +128,7 @@ TEST_F(FrameLook, OnlyAFrameThatLooksDifferentIsDrawnAgain) {
     // The results at rest: frame after frame, nothing to draw.
     game_.app().run([&] { game_.main().playGame(1); });
     game_.frames(30);
-    Main::levelPass = true;
+    game_.run()->levelPass = true;
     game_.until([&] { return top() == "Win"; });
     game_.frames(150);
     drawn();

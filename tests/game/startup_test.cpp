@@ -4,14 +4,15 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "code/Main.h"
 #include "engine/app/Services.h"
 #include "engine/net/Http.h"
 #include "engine/net/UrlOpener.h"
 #include "engine/sound/SoundSystem.h"
+#include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
-#include "support/GameHarness.h"
 
 namespace {
 
@@ -212,19 +213,23 @@ TEST(RunReset, EveryLevelStartPutsTheRunFlagsBack) {
     GameHarness game;
     game.toTitle();
     Main& m = game.main();
+    Main::currentCar = 0;
+    game.app().run([&] { m.playGame(1); });
+    LevelRun& run = *game.run();
     Main::dieTime = 3;
     m.result = "win";
     m.controlPress = true;
-    Main::isUp = Main::fall = true;
+    Main::isUp = run.fall = true;
+    run.fallNr = 3;
     m.spacePress = true;
     m.initiateEveryTime();
     EXPECT_EQ(m.firstTimePlay, 0);
-    EXPECT_FALSE(Main::isUp || Main::fall || m.spacePress || Main::gameStartedLast);
+    EXPECT_FALSE(Main::isUp || run.fall || m.spacePress || Main::gameStartedLast);
     EXPECT_TRUE(Main::gameStarted && m.notStarted && m.canShowResults && m.canShowInterstitial);
-    EXPECT_EQ(Main::fallNr, 1);
+    EXPECT_EQ(run.fallNr, 1);
     EXPECT_EQ(m.timeBeforEndScreen, 30);
-    EXPECT_NEAR(m.dreptunghi.x, 933 / 3.5, 1e-9);
-    EXPECT_EQ(m.dreptunghi.y, 262.5);
+    EXPECT_NEAR(run.dreptunghi.x, 933 / 3.5, 1e-9);
+    EXPECT_EQ(run.dreptunghi.y, 262.5);
     EXPECT_EQ(Main::dieTime, 3);
     EXPECT_EQ(m.result, "win");
     EXPECT_TRUE(m.controlPress);
@@ -290,6 +295,28 @@ TEST(SavedProgress, SaveWritesEverythingAndACorruptStoreStartsFresh) {
         EXPECT_EQ(Main::currentLevel, 4);
         EXPECT_TRUE(game.main().done);
     }
+    std::filesystem::remove_all(dir);
+}
+
+// A fraction just below zero is cut toward zero as it is read; what goes back into the file is
+// a plain 0, not the "-0.0" of a negative zero.
+TEST(SavedProgress, AStoredFractionBelowZeroIsSavedBackAsZero) {
+    auto dir = std::filesystem::temp_directory_path() / "vellamunt-negative-zero-store";
+    std::filesystem::remove_all(dir);
+    writeStore(dir, R"({"currentCar": -0.5, "selectableCar": 2})");
+    {
+        GameHarness::Config c;
+        c.storeDir = dir;
+        GameHarness game(c);
+        game.toTitle();
+        EXPECT_EQ(Main::currentCar, 0);
+        game.main().Save();
+    }
+    std::ifstream in(dir / "VellamuntProgress.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str().find("-0"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("\"currentCar\": 0"), std::string::npos) << text.str();
     std::filesystem::remove_all(dir);
 }
 

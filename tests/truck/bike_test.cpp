@@ -157,9 +157,9 @@ TEST_P(Rig, SlidesEachWheelOutwardsOnlyAndSwingsTheBackArmAtTheFrontJoint) {
 
 TEST_P(Rig, SetsUpTheClipsTheDisplayAndTheRulesUse) {
     const int32_t n = GetParam();
-    Bike::isOnBack = true;  // left over from the truck before
     Bike& truck = makeTruck(n);
-    EXPECT_FALSE(Bike::isOnBack);
+    EXPECT_FALSE(truck.isOnBack);
+    EXPECT_EQ(&truck.spec(), &TruckTable::all()[size_t(n)]) << "the rig reads its own row";
     EXPECT_EQ(truck.life, 10);
     EXPECT_EQ(truck.speedEngine, 0);
     EXPECT_DOUBLE_EQ(truck.acceleration, kTopSpeed[n] / 3);
@@ -176,7 +176,7 @@ TEST_P(Rig, SetsUpTheClipsTheDisplayAndTheRulesUse) {
 
     const std::string s = std::to_string(n);
     std::vector<std::string> moved;
-    for (b2Body* b : Main::dinamicObjects) moved.push_back(clipOf(b).name);
+    for (b2Body* b : run_->dinamicObjects) moved.push_back(clipOf(b).name);
     EXPECT_EQ(moved, (std::vector<std::string>{"SuspensieFata" + s, "SuspensieSpate" + s, "Masina",
                                                "RoataB", "RoataF"}));
     // The level clip was the topmost child: the truck goes above it, not under its scenery.
@@ -184,6 +184,31 @@ TEST_P(Rig, SetsUpTheClipsTheDisplayAndTheRulesUse) {
     for (auto& c : container_->children()) drawn.push_back(c->name);
     EXPECT_EQ(drawn, (std::vector<std::string>{"graphics", "Masina", "RoataF", "RoataB",
                                                "SuspensieFata" + s, "SuspensieSpate" + s}));
+}
+
+// Leaning is the driver's main tool: a tilt held for a second in the air turns every truck by at
+// least 45 degrees (the torque is the same for all of them, so this is a limit on their size),
+// and the truck is short enough to see the ground ahead: at most 15% of a 16:9 screen's view.
+TEST_P(Rig, AHeldTiltTurnsItFortyFiveDegreesInASecondAndTheRoadAheadStaysInView) {
+    Bike& truck = makeTruck(GetParam());
+    shiftTruck(b2Vec2(0, -60));  // well clear of the ground for the whole second
+    const double before = truck.bodyB->GetAngle();
+    for (int32_t i = 0; i < 30; ++i) frame(false, false, false, true);
+    const double turned = (truck.bodyB->GetAngle() - before) * 180 / kPi;
+    EXPECT_GE(turned, 45);
+    RecordProperty("degrees_in_one_second", std::to_string(turned));
+
+    // The truck as drawn: the chassis art about the chassis origin, the wheels about their
+    // centres, in level-container units (the level is drawn at 2.6, a 16:9 view is 933 wide).
+    const auto art = truck.chassisClip()->localBounds();
+    const double r = radiusOf(truck.frontWheel) * 30;
+    const double ox = truck.bodyB->GetPosition().x * 30;
+    const double front =
+        std::max(art.x + art.width, truck.frontWheel->GetPosition().x * 30 - ox + r);
+    const double back = std::min(art.x, truck.backWheel->GetPosition().x * 30 - ox - r);
+    const double share = (front - back) * 2.6 / 933;
+    EXPECT_LE(share, 0.15);
+    RecordProperty("share_of_the_16_9_view", std::to_string(share));
 }
 
 INSTANTIATE_TEST_SUITE_P(Trucks, Rig, ::testing::Range(0, 5));
@@ -216,15 +241,15 @@ TEST_F(TruckWorld, TheArtGivesFiveTrucksThatLandOnTheirCabin) {
         EXPECT_LT(top("body3"), top("body2"));
         const double wheelbase =
             (layout->getChildByName("wheel2")->x - layout->getChildByName("wheel1")->x) / 30;
-        EXPECT_GT(wheelbase, 1.8);
-        EXPECT_GE(wheelbase, lastWheelbase - 0.3);
+        EXPECT_GT(wheelbase, 0.9);
+        EXPECT_GE(wheelbase, lastWheelbase - 0.15);
         lastWheelbase = wheelbase;
 
         auto body = library_->createAs<engine::MovieClip>("CorpMotocicleta" + std::to_string(n));
         ASSERT_TRUE(body);
         EXPECT_EQ(body->totalFrames(), 2);
-        EXPECT_GT(body->width() / 30, 3.0);
-        EXPECT_LT(body->width() / 30, 5.5);
+        EXPECT_GT(body->width() / 30, 1.4);
+        EXPECT_LT(body->width() / 30, 1.9);
         auto flame = body->child<engine::MovieClip>("nosE");
         ASSERT_TRUE(flame);
         EXPECT_EQ(flame->totalFrames(), 2);
@@ -276,8 +301,8 @@ protected:
 
 TEST_F(TruckWorld, ThreeAcceleratingStepsReachTheTopSpinOfEveryTruck) {
     for (int32_t n = 0; n < 5; ++n) {
-        Bike truck(world_.get(), 30, container_);
-        Main::masina.reset();
+        Bike truck(*run_, 30, container_);
+        run_->masina.reset();
         truck.setProperties(b2Vec2(float(10 * n), 0), "", n, kTopSpeed[n], 2);
         const double s = kTopSpeed[n];
         const double expected[] = {s / 3, s / 3 + s / 3, s, s};
@@ -387,7 +412,7 @@ TEST_F(ControlLaw, TiltTorquesTurnTheTruckAndCancelOut) {
 }
 
 TEST_F(ControlLaw, AfterFifteenStepsOnItsRoofTheTruckIsThrownUp) {
-    Bike::isOnBack = true;
+    run_->masina->isOnBack = true;
     for (int32_t i = 1; i <= 14; ++i) {
         at(10000 + 40 * i);
         keys(false, false);
@@ -405,18 +430,18 @@ TEST_F(ControlLaw, AfterFifteenStepsOnItsRoofTheTruckIsThrownUp) {
     EXPECT_EQ(chassis().prop("onback"), 0) << "no second kick while still on the roof";
     EXPECT_EQ(truck_->bodyB->GetLinearVelocity().y, 0);
 
-    Bike::isOnBack = false;
+    run_->masina->isOnBack = false;
     keys(false, false);
     EXPECT_EQ(chassis().prop("onback"), 15);
 }
 
 TEST_F(ControlLaw, FourteenStepsOnTheRoofAndOffAgainGiveNoKick) {
-    Bike::isOnBack = true;
+    run_->masina->isOnBack = true;
     for (int32_t i = 1; i <= 14; ++i) {
         at(10000 + 40 * i);
         keys(false, false);
     }
-    Bike::isOnBack = false;
+    run_->masina->isOnBack = false;
     keys(false, false);
     EXPECT_EQ(chassis().prop("onback"), 15);
     EXPECT_GT(truck_->bodyB->GetLinearVelocity().y, -1);

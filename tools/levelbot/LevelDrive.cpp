@@ -9,6 +9,7 @@
 #include "engine/app/App.h"
 #include "engine/display/DisplayObject.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "root/BodyNames.h"
 #include "tools/levelbot/DriveLog.h"
 #include "tools/levelbot/DrivingBot.h"
 
@@ -24,7 +25,7 @@ bool onSaw(b2World& world) {
         for (b2Fixture* f : {c->GetFixtureA(), c->GetFixtureB()}) {
             auto* clip =
                 reinterpret_cast<const engine::DisplayObject*>(f->GetBody()->GetUserData().pointer);
-            if (clip && clip->name == "butoi") return true;
+            if (clip && clip->name == body::kHazard) return true;
         }
     }
     return false;
@@ -90,33 +91,35 @@ LevelDrive::Result LevelDrive::drive(int32_t level, int32_t truck, const Observe
     putPanelOnline();
     Main::currentCar = truck;
     app_.run([&] { main_.playGame(level); });
-    if (!Main::masina || !main_._world) {
+    LevelRun* run = main_.run();
+    if (!run || !run->masina) {
         result.failure = "no run";
         return result;
     }
     DrivingBot bot(app_.input());
     bot.setLessons(lessons_);
     bot.setNotes(notes_);
-    bot.startRun(*main_._world, *Main::masina);
+    bot.startRun(run->world(), *run->masina);
     for (int64_t frame = 0; frame < kFrameLimit; ++frame) {
         app_.run([&] { bot.drive(); });
         app_.tick();
         if (observer) observer(frame, bot);
-        const Bike& t = *Main::masina;
+        // A run's end never starts another here: the bot stops before the restart frame.
+        const Bike& t = *run->masina;
         log.add({t.backWheel->GetPosition().x, t.bodyB->GetLinearVelocity().x, !bot.onGround(),
                  bot.bothWheelsDown(), t.life});
         result.reachedX = t.bodyB->GetPosition().x;
         result.livesLost = int32_t(t.maxLife - t.life);
-        if (Main::fall) {
-            result.failure = onSaw(*main_._world) ? "saw" : "wreck";
+        if (run->fall) {
+            result.failure = onSaw(run->world()) ? "saw" : "wreck";
             break;
         }
-        if (Main::levelPass) {
+        if (run->levelPass) {
             result.won = true;
             result.seconds = 90 - main_.gameTime / 1000;
             break;
         }
-        if (Main::gameOver) {
+        if (run->gameOver) {
             result.failure = "time";
             break;
         }

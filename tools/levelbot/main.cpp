@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "harness/GameHarness.h"
 #include "levels/LevelStore.h"
 #include "promo/BigAdContainerHolder_133.h"
-#include "support/GameHarness.h"
 #include "tools/levelbot/DriveTrace.h"
 #include "tools/levelbot/GroundScan.h"
 #include "tools/levelbot/LevelDrive.h"
@@ -91,7 +91,7 @@ void printFeatures(GameHarness& game, const Options& o) {
         if (o.level && level != o.level) continue;
         putPanelOnline();
         game.app().run([&] { game.main().playGame(level); });
-        GroundScan scan(*game.main()._world);
+        GroundScan scan(game.main().run()->world());
         RoadAhead road(scan);
         std::printf("level %d:", level);
         for (const auto& f : road.features()) {
