@@ -8,33 +8,15 @@
 #include "code/Main.h"
 #include "engine/app/App.h"
 #include "engine/display/DisplayObject.h"
-#include "promo/BigAdContainerHolder_133.h"
+#include "tools/levelbot/BotGame.h"
 #include "tools/levelbot/DriveLog.h"
 #include "tools/levelbot/DrivingBot.h"
+#include "tools/levelbot/WreckCause.h"
 
 namespace {
 
 // The countdown's whole span and a little more for the end delay to show.
 constexpr int64_t kFrameLimit = 90 * 30 + 60;
-
-// Whether any part of the truck touches the saw blade: the wreck then came from it.
-bool onSaw(b2World& world) {
-    for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
-        if (!c->IsTouching()) continue;
-        for (b2Fixture* f : {c->GetFixtureA(), c->GetFixtureB()}) {
-            auto* clip =
-                reinterpret_cast<const engine::DisplayObject*>(f->GetBody()->GetUserData().pointer);
-            if (clip && clip->name == "butoi") return true;
-        }
-    }
-    return false;
-}
-
-void putPanelOnline() {
-    if (!Main::bigAdContainer) return;
-    if (auto panel = Main::bigAdContainer->child<BigAdContainerHolder_133>("container"))
-        panel->isOnline = true;
-}
 
 }  // namespace
 
@@ -63,6 +45,16 @@ LevelDrive::Result LevelDrive::run(int32_t level, int32_t truck, int32_t attempt
     return result;
 }
 
+LevelDrive::Result LevelDrive::once(int32_t level, int32_t truck,
+                                    std::vector<SpeedPlan::Lesson> lessons,
+                                    const Observer& observer) {
+    lessons_ = std::move(lessons);
+    DriveLog log;
+    Result result = drive(level, truck, observer, log);
+    result.attempts = 1;
+    return result;
+}
+
 // The first lesson at a place is to go slower; if the trouble comes back there, faster, then
 // slower still, and so on, each time by more.
 void LevelDrive::learn(double x, double speed) {
@@ -87,8 +79,9 @@ LevelDrive::Result LevelDrive::drive(int32_t level, int32_t truck, const Observe
     result.level = level;
     result.truck = truck;
     // Levels above the free ones open only with the promotion feed loaded.
-    putPanelOnline();
+    BotGame::putPanelOnline();
     Main::currentCar = truck;
+    while (app_.frame() % alignment_ != 0) app_.tick();
     app_.run([&] { main_.playGame(level); });
     if (!Main::masina || !main_._world) {
         result.failure = "no run";
@@ -108,7 +101,7 @@ LevelDrive::Result LevelDrive::drive(int32_t level, int32_t truck, const Observe
         result.reachedX = t.bodyB->GetPosition().x;
         result.livesLost = int32_t(t.maxLife - t.life);
         if (Main::fall) {
-            result.failure = onSaw(*main_._world) ? "saw" : "wreck";
+            result.failure = WreckCause::sawTouched(*main_._world) ? "saw" : "wreck";
             break;
         }
         if (Main::levelPass) {

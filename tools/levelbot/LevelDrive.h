@@ -43,6 +43,12 @@ public:
     void setVerbose(bool on) { verbose_ = on; }
     // Has the bot keep a note of each frame for the observer (DrivingBot::note).
     void setNotes(bool on) { notes_ = on; }
+    // Drives once with the lessons given (those a run() ended with).
+    Result once(int32_t level, int32_t truck, std::vector<SpeedPlan::Lesson> lessons,
+                const Observer& observer = nullptr);
+    // Starts each drive at a frame count that is a multiple of n (see BotGame::alignFrames),
+    // so that a drive's countdown does not hang on the drives before it. 1: at once.
+    void setFrameAlignment(int64_t n) { alignment_ = n; }
     // The lessons the last run() ended with.
     const std::vector<SpeedPlan::Lesson>& lessons() const { return lessons_; }
 
@@ -56,4 +62,5 @@ private:
     std::vector<int32_t> tries_;  // per lesson: how often it was revised
     bool verbose_ = false;
     bool notes_ = false;
+    int64_t alignment_ = 1;
 };
