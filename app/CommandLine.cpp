@@ -92,7 +92,8 @@ std::string CommandLine::usage() {
         "usage: vellamunt [options]\n"
         "  --screen WxH        window size in pixels (default 1280x720)\n"
         "  --fullscreen        full screen, laid out for the display's size\n"
-        "  --store DIR         folder of the saved progress (default: the user data folder)\n"
+        "  --store DIR         folder of the saved progress (default: the user data folder;\n"
+        "                      headless: a fresh empty one of the run's own, removed at exit)\n"
         "  --settings FILE     settings file (KEY=VALUE lines, '#' comments)\n"
         "  --set KEY=VALUE     one setting, after the file; the settings and their defaults:\n";
     engine::Settings settings;

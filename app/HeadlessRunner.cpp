@@ -8,6 +8,7 @@
 #include "engine/display/Stage.h"
 #include "engine/input/InputSystem.h"
 #include "engine/io/OutputFile.h"
+#include "root/RandomSource.h"
 
 namespace {
 uint32_t keyCode(const std::string& name) {
@@ -25,7 +26,7 @@ bool toNumber(const std::string& s, double& out) { return Script::toNumber(s, ou
 
 HeadlessRunner::HeadlessRunner(engine::App& app, Main& main) : app_(app), main_(main) {
     // A run is a function of its script, its store and its servers' answers: no dice.
-    Main::seedRandom(kRandomSeed);
+    RandomSource::seed(kRandomSeed);
 }
 
 int HeadlessRunner::run(const Script& script, int64_t frames, const std::string& dumpFile,
@@ -78,9 +79,7 @@ bool HeadlessRunner::execute(const ScriptLine& line, std::string& error) {
     } else if (line.verb == "network") {
         app_.networkChanged();
     } else if (line.verb == "play") {
-        // The script checked it: a whole level number of the game.
-        const double level = std::stod(a[0]);
-        app_.run([&] { main_.playGame(level); });
+        return play(a[0], error);
     } else if (line.verb == "progress") {
         return progress(line, error);
     } else if (line.verb == "dump") {
@@ -90,6 +89,19 @@ bool HeadlessRunner::execute(const ScriptLine& line, std::string& error) {
     } else if (line.verb == "quit") {
         quit_ = true;
     }
+    return true;
+}
+
+bool HeadlessRunner::play(const std::string& level, std::string& error) {
+    // A level started under the exit popup would stand frozen behind it: the player has to
+    // answer the popup first.
+    if (Main::exitScreenPop) {
+        error = "'play' while the exit popup is up: answer it first (click ExitPopup.noBtn)";
+        return false;
+    }
+    // The script checked it: a whole level number of the game.
+    const double number = std::stod(level);
+    app_.run([&] { main_.playGame(number); });
     return true;
 }
 

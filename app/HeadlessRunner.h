@@ -29,6 +29,7 @@ public:
 
 private:
     bool execute(const ScriptLine& line, std::string& error);
+    bool play(const std::string& level, std::string& error);
     bool touch(const ScriptLine& line, std::string& error);
     bool progress(const ScriptLine& line, std::string& error);
     bool click(const std::string& path, std::string& error);

@@ -16,6 +16,12 @@ public:
     // when the file cannot be read or a --set is refused.
     static bool loadSettings(const CommandLine& cmd, engine::Settings& settings);
 
+    // A headless run given no --store plays on a fresh, empty store of its own, removed at
+    // exit: scripts and benchmarks never read or write the player's saved progress.
+    static bool usesScratchStore(const CommandLine& cmd) {
+        return cmd.headless && cmd.storeDir.empty();
+    }
+
     // `display` is the screen's full-screen size, when known: a full-screen game is laid out
     // for it rather than for --screen.
     static engine::App::Options make(const CommandLine& cmd, const engine::Settings& settings,

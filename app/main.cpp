@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "app/LaunchOptions.h"
+#include "app/ScratchFolder.h"
 #include "app/Script.h"
 #include "code/GameClasses.h"
 #include "engine/app/App.h"
@@ -33,7 +34,14 @@ int runGame(const CommandLine& cmd, const std::filesystem::path& exeDir) {
     // A full-screen game is laid out for the display it fills, once, before the root is made.
     std::optional<LaunchOptions::Size> display;
     if (cmd.fullscreen && !cmd.headless) display = engine::SdlFrontEnd::fullScreenSize();
-    engine::App app(LaunchOptions::make(cmd, settings, exeDir, display), settings);
+    engine::App::Options options = LaunchOptions::make(cmd, settings, exeDir, display);
+    // Outlives the game, which may save on its way out.
+    std::optional<ScratchFolder> scratchStore;
+    if (LaunchOptions::usesScratchStore(cmd)) {
+        scratchStore.emplace("vellamunt-store");
+        options.storeDir = scratchStore->path().string();
+    }
+    engine::App app(options, settings);
     LevelStore::load(app.options().assetDir);
     GameClasses::registerAll(app.library());
     auto main = std::make_shared<Main>();

@@ -10,6 +10,8 @@
 #include "engine/library/Library.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/time/Clock.h"
+#include "root/ArtPart.h"
+#include "root/BodyNames.h"
 #include "root/TruckTable.h"
 
 bool Bike::isOnBack = false;
@@ -47,6 +49,7 @@ void Bike::setProperties(b2Vec2 position, const std::string&, double truckType, 
                          double wheelCount) {
     POSITION = position;
     type = truckType;
+    spec_ = &TruckTable::of(truckType);
     speed = topSpeed;
     wheels = wheelCount;
     speedEngine = 0;
@@ -58,7 +61,7 @@ void Bike::setProperties(b2Vec2 position, const std::string&, double truckType, 
 }
 
 void Bike::setupCar() {
-    poz = makeArt(TruckTable::of(type).layout);
+    poz = makeArt(spec().layout);
     makeChassis();
     makeCabin();
     makeWheels();
@@ -79,12 +82,12 @@ void Bike::setupCar() {
 }
 
 void Bike::makeChassis() {
-    chassisArt_ = makeArt(TruckTable::of(type).chassis);
+    chassisArt_ = makeArt(spec().chassis);
     insertBelowTop(chassisArt_);
-    chassisArt_->name = "Masina";
-    chassisArt_->setProp("finished", 0);
-    chassisArt_->setProp("nos", 0);
-    chassisArt_->setProp("onback", kOnBackSteps);
+    chassisArt_->name = body::kChassis;
+    chassisArt_->setProp(prop::kFinished, 0);
+    chassisArt_->setProp(prop::kNos, 0);
+    chassisArt_->setProp(prop::kOnBack, kOnBackSteps);
     bodyB = createBody(POSITION, 0, chassisArt_);
     const Box a = layoutBox("body");
     const Box b = layoutBox("body2");
@@ -96,7 +99,7 @@ void Bike::makeChassis() {
 // The cabin is a body only: what it is for is to feel the ground when the truck lies on its roof.
 void Bike::makeCabin() {
     auto cabin = std::make_shared<engine::DisplayObject>();
-    cabin->name = "Corp";
+    cabin->name = body::kCabin;
     const Box c = layoutBox("body3");
     bodyB3 =
         createBody(POSITION + b2Vec2(float(c.x / world_scale), float(c.y / world_scale)), 0, cabin);
@@ -109,7 +112,7 @@ void Bike::makeCabin() {
 
 // Every wheel takes the front wheel art's size on this truck's frame.
 void Bike::makeWheels() {
-    const int32_t frame = TruckTable::of(type).wheelFrame;
+    const int32_t frame = spec().wheelFrame;
     auto frontArt = makeArt("WheelFront");
     frontArt->gotoAndStop(frame);
     const double radius = wheelRadius(frontArt);
@@ -123,9 +126,10 @@ void Bike::makeWheels() {
         middleArt->gotoAndStop(frame);
         insertBelowTop(middleArt);
     }
-    frontWheel = makeWheel(frontArt, "RoataF", layoutPoint("wheel2"), radius);
-    backWheel = makeWheel(backArt, "RoataB", layoutPoint("wheel1"), radius);
-    if (middleArt) middleWheel = makeWheel(middleArt, "Roata", layoutPoint("wheel3"), radius);
+    frontWheel = makeWheel(frontArt, body::kFrontWheel, layoutPoint("wheel2"), radius);
+    backWheel = makeWheel(backArt, body::kBackWheel, layoutPoint("wheel1"), radius);
+    if (middleArt)
+        middleWheel = makeWheel(middleArt, body::kMiddleWheel, layoutPoint("wheel3"), radius);
 }
 
 b2RevoluteJoint* Bike::makeSuspension(const std::string& joint, const std::string& wheel,
@@ -141,7 +145,7 @@ b2RevoluteJoint* Bike::makeSuspension(const std::string& joint, const std::strin
 void Bike::makeSuspensiiF() {
     b2Vec2 chassisEnd = layoutPoint("frontJoint");
     b2Vec2 wheelEnd = layoutPoint("wheel2");
-    b2Body* arm = makeBody(TruckTable::of(type).frontArm, chassisEnd, wheelEnd);
+    b2Body* arm = makeBody(spec().frontArm, chassisEnd, wheelEnd);
     makeRevoluteJoint(frontWheel, arm, capat(clipOf(arm), 2));
     makeSlider(arm, chassisEnd, wheelEnd, false);
 }
@@ -152,8 +156,7 @@ void Bike::makeSuspensiiM() { makeSwingArm("wheel3", middleWheel); }
 
 // A back (or middle) arm runs from the front joint point to its wheel and swings on the chassis.
 void Bike::makeSwingArm(const std::string& wheel, b2Body* wheelBody) {
-    b2Body* arm =
-        makeBody(TruckTable::of(type).backArm, layoutPoint("frontJoint"), layoutPoint(wheel));
+    b2Body* arm = makeBody(spec().backArm, layoutPoint("frontJoint"), layoutPoint(wheel));
     makeRevoluteJoint(bodyB, arm);
     makeRevoluteJoint(wheelBody, arm, capat(clipOf(arm), 2));
 }
@@ -256,12 +259,9 @@ Bike::Box Bike::layoutBox(const std::string& child) const {
 }
 
 b2Vec2 Bike::layoutPoint(const std::string& child) const {
-    auto part = poz->getChildByName(child);
-    if (!part) {
-        std::cerr << "truck: layout has no point '" << child << "'; the origin stands in\n";
-        return {0, 0};
-    }
-    return b2Vec2(float(part->x), float(part->y));
+    // Without the point the origin stands in.
+    auto part = ArtPart::find(*poz, child, "the truck's layout");
+    return part ? b2Vec2(float(part->x), float(part->y)) : b2Vec2(0, 0);
 }
 
 // The chassis goes directly below the topmost child, but never under the level clip
@@ -352,9 +352,9 @@ void Bike::getKeys(bool up, bool down, bool left, bool right, bool controlKey, b
     control = controlKey;
     frana = handbrake;
 
-    finished = chassisArt_->prop("finished") != 0;
-    nos = chassisArt_->prop("nos");
-    onback = chassisArt_->prop("onback");
+    finished = chassisArt_->prop(prop::kFinished) != 0;
+    nos = chassisArt_->prop(prop::kNos);
+    onback = chassisArt_->prop(prop::kOnBack);
 
     if (frana) {
         frontWheel->SetAngularVelocity(0);
@@ -422,22 +422,22 @@ void Bike::trickDetector() {
 void Bike::boostDecay(int64_t now) {
     if (nos > 0 && double(now) - nosDownTime >= double(kStampMs)) {
         nosDownTime = double(now);
-        chassisArt_->setProp("nos", chassisArt_->prop("nos") - 1);
+        chassisArt_->setProp(prop::kNos, chassisArt_->prop(prop::kNos) - 1);
     }
-    if (chassisArt_->prop("nos") < kBoostFlameBelow)
+    if (chassisArt_->prop(prop::kNos) < kBoostFlameBelow)
         if (auto f = flame()) f->gotoAndStop(1);
 }
 
 // Half a second on its roof, and the truck is thrown back up.
 void Bike::upsideDownRecovery(int64_t now) {
     if (!isOnBack) {
-        chassisArt_->setProp("onback", kOnBackSteps);
+        chassisArt_->setProp(prop::kOnBack, kOnBackSteps);
         return;
     }
     if (onback > 0 && double(now) - nosDownTimeback >= double(kStampMs)) {
         nosDownTimeback = double(now);
-        const double left = chassisArt_->prop("onback") - 1;
-        chassisArt_->setProp("onback", left);
+        const double left = chassisArt_->prop(prop::kOnBack) - 1;
+        chassisArt_->setProp(prop::kOnBack, left);
         if (left == 0) {
             bodyB->SetLinearVelocity(b2Vec2(2, -20));
             bodyB->ApplyTorque(-3, true);

@@ -9,6 +9,7 @@
 
 #include "engine/display/MovieClip.h"
 #include "root/GameConstants.h"
+#include "root/TruckTable.h"
 
 namespace engine {
 class Sound;
@@ -57,6 +58,9 @@ public:
 
     static double getDegrees(double angle);
     static double Rotation(double angle);
+
+    // The truck table's row of this truck (`type`'s), set by setProperties.
+    const TruckSpec& spec() const { return *spec_; }
 
     // The chassis's clip (name "Masina"): it holds nos, onback, finished and the flame nosE.
     const std::shared_ptr<engine::MovieClip>& chassisClip() const { return chassisArt_; }
@@ -140,6 +144,7 @@ private:
     static const engine::DisplayObject& clipOf(b2Body* body);
     static b2Vec2 capat(const engine::DisplayObject& clip, int32_t end);
 
+    const TruckSpec* spec_ = &TruckTable::of(0);
     std::shared_ptr<engine::MovieClip> chassisArt_;
     // Every body clip of the truck: the bodies point at them, so they must outlive the bodies.
     std::vector<engine::DisplayObjectPtr> clips_;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
-#include <random>
 
 #include "code/custom_contact_listener.h"
 #include "engine/ads/AdNetwork.h"
@@ -15,27 +14,16 @@
 #include "engine/sound/SoundSystem.h"
 #include "engine/store/Store.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "root/ProgressKeys.h"
+#include "root/RandomSource.h"
 #include "root/TruckTable.h"
 
 using engine::Services;
 
 namespace {
-// The keys Save writes; anything else found in the store is dropped at the next save.
-const std::vector<std::string>& savedKeys() {
-    static const std::vector<std::string> keys = {"currentLevel",  "selectableLevel", "currentCar",
-                                                  "selectableCar", "firstTimePlay",   "soundOn",
-                                                  "done"};
-    return keys;
-}
-
 std::shared_ptr<engine::Sound> librarySound(const std::string& name) {
     auto* sound = Services::get().sound;
     return sound ? sound->library().get(name) : nullptr;
-}
-
-std::mt19937& randomSource() {
-    static std::mt19937 rng{std::random_device{}()};
-    return rng;
 }
 }  // namespace
 
@@ -45,8 +33,8 @@ Main::Main() : engine::MovieClip(3) {
     // The build's platform is a setting here, read before the screen is measured.
     if (services.settings && !services.settings->get("deviceType").empty())
         TYPE_DEVICE = services.settings->get("deviceType");
-    saveData =
-        std::make_unique<engine::Store>(services.storeFolder, gameName + "Progress", savedKeys());
+    saveData = std::make_unique<engine::Store>(services.storeFolder, gameName + "Progress",
+                                               ProgressKeys::kAll);
     adNetwork = services.ads;
 
     addFrameScript(1, [this] { onFirstFrame(); });
@@ -254,13 +242,13 @@ void Main::resetKeys() {
 // ---------------------------------------------------------------- saved progress
 
 void Main::Load() {
-    if (auto v = saveData->getNumber("currentLevel")) currentLevel = *v;
-    if (auto v = saveData->getNumber("selectableLevel")) selectableLevel = *v;
-    if (auto v = saveData->getNumber("currentCar")) currentCar = *v;
-    if (auto v = saveData->getNumber("selectableCar")) selectableCar = *v;
-    if (auto v = saveData->getNumber("firstTimePlay")) firstTimePlay = *v != 0 ? 1 : 0;
-    if (auto v = saveData->getBool("soundOn")) soundOn = *v;
-    if (auto v = saveData->getBool("done")) done = *v;
+    if (auto v = saveData->getNumber(ProgressKeys::currentLevel)) currentLevel = *v;
+    if (auto v = saveData->getNumber(ProgressKeys::selectableLevel)) selectableLevel = *v;
+    if (auto v = saveData->getNumber(ProgressKeys::currentCar)) currentCar = *v;
+    if (auto v = saveData->getNumber(ProgressKeys::selectableCar)) selectableCar = *v;
+    if (auto v = saveData->getNumber(ProgressKeys::firstTimePlay)) firstTimePlay = *v != 0 ? 1 : 0;
+    if (auto v = saveData->getBool(ProgressKeys::soundOn)) soundOn = *v;
+    if (auto v = saveData->getBool(ProgressKeys::done)) done = *v;
     keepProgressInRange();
 }
 
@@ -285,24 +273,16 @@ void Main::keepProgressInRange() {
 }
 
 void Main::Save() {
-    saveData->setNumber("currentLevel", currentLevel);
-    saveData->setNumber("selectableLevel", selectableLevel);
-    saveData->setNumber("currentCar", currentCar);
-    saveData->setNumber("selectableCar", selectableCar);
-    saveData->setNumber("firstTimePlay", firstTimePlay);
-    saveData->setBool("soundOn", soundOn);
-    saveData->setBool("done", done);
+    saveData->setNumber(ProgressKeys::currentLevel, currentLevel);
+    saveData->setNumber(ProgressKeys::selectableLevel, selectableLevel);
+    saveData->setNumber(ProgressKeys::currentCar, currentCar);
+    saveData->setNumber(ProgressKeys::selectableCar, selectableCar);
+    saveData->setNumber(ProgressKeys::firstTimePlay, firstTimePlay);
+    saveData->setBool(ProgressKeys::soundOn, soundOn);
+    saveData->setBool(ProgressKeys::done, done);
     saveData->flush();
 }
 
 // ---------------------------------------------------------------- helpers
 
-void Main::seedRandom(uint32_t seed) {
-    randomSource().seed(seed);
-    BigAdContainerHolder_133::randomEngine.seed(seed);
-}
-
-double Main::randomNumber(double min, double max) {
-    std::uniform_real_distribution<double> r(0.0, 1.0);
-    return std::floor(r(randomSource()) * (1 + max - min)) + min;
-}
+double Main::randomNumber(double min, double max) { return RandomSource::between(min, max); }

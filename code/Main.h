@@ -244,11 +244,8 @@ public:
     // Ad network
     void addAds();
 
-    // One rule for the class and the root object alike.
+    // One rule for the class and the root object alike, drawn from the game's RandomSource.
     static double randomNumber(double min = 1, double max = 21);
-    // Seeds the game's random draws (the root's and the promotion panel's), so that a headless
-    // run gives the same game every time.
-    static void seedRandom(uint32_t seed);
 
     // Head-up stars text, and the trick detector's praise pick.
     static void updateStars();

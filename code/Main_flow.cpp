@@ -8,6 +8,7 @@
 #include "engine/display/TextField.h"
 #include "engine/net/UrlOpener.h"
 #include "engine/sound/SoundSystem.h"
+#include "root/TruckTable.h"
 
 using engine::Services;
 
@@ -65,7 +66,8 @@ void Main::showInstructions() {
 
 bool Main::truckUnlockDue() const {
     if (!(selectableCar < double(pretMasini.size()))) return false;
-    return selectableCar < 5 && selectableLevel >= pretMasini[size_t(selectableCar)];
+    return selectableCar < TruckTable::kCount &&
+           selectableLevel >= pretMasini[size_t(selectableCar)];
 }
 
 void Main::showSelect() {

@@ -4,6 +4,7 @@
 #include "code/Main.h"
 #include "engine/library/Library.h"
 #include "levels/LevelStore.h"
+#include "root/BodyNames.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ b2Body* Main::draw_box(b2World& world, double x, double y, double hw, double hh,
 
     engine::DisplayObjectPtr clip;
     if (name.size() > 2) {
-        if (isOneOf(name, {"Key", "Boost", "Slow", "Mina", "star"})) {
+        if (isOneOf(name, {"Key", "Boost", "Slow", "Mina", body::kStar})) {
             clip = engine::Library::instance().create(name);
             if (!clip) clip = std::make_shared<engine::MovieClip>();
             clip->x = x * world_scale;
@@ -50,10 +51,10 @@ b2Body* Main::draw_box(b2World& world, double x, double y, double hw, double hh,
             clip->setRotation(angle * 180 / game::kPi - 90);
             clip->name = name;
             levelContainer->addChild(clip);
-        } else if (name == "finish") {
-            clip = engine::Library::instance().create("finish");
+        } else if (name == body::kFinish) {
+            clip = engine::Library::instance().create(body::kFinish);
             if (!clip) clip = std::make_shared<engine::MovieClip>();
-            clip->name = "finish";
+            clip->name = body::kFinish;
             clip->x = (x - hh) * world_scale;
             clip->y = (y + hw) * world_scale;
             levelContainer->addChildAt(clip, 0);
@@ -65,19 +66,21 @@ b2Body* Main::draw_box(b2World& world, double x, double y, double hw, double hh,
         def.userData.pointer = reinterpret_cast<uintptr_t>(clip.get());
     }
 
-    b2PolygonShape box = name == "star" ? orientedBox(clip->width() / 2 / world_scale,
-                                                      clip->height() / 2 / world_scale, x, y, angle)
-                                        : orientedBox(hw, hh, x, y, angle);
+    b2PolygonShape box = name == body::kStar
+                             ? orientedBox(clip->width() / 2 / world_scale,
+                                           clip->height() / 2 / world_scale, x, y, angle)
+                             : orientedBox(hw, hh, x, y, angle);
     b2FixtureDef fixture;
     fixture.shape = &box;
     fixture.density = 0;
-    if (name == "terrain") {
+    if (name == body::kTerrain) {
         fixture.friction = 10;
         fixture.restitution = 0;
     } else {
         fixture.restitution = 0.3f;
     }
-    fixture.isSensor = isOneOf(name, {"star", "nos", "nos1", "finish"}) ? true : sensor;
+    fixture.isSensor =
+        isOneOf(name, {body::kStar, body::kNos, body::kNos1, body::kFinish}) ? true : sensor;
     b2Body* body = world.CreateBody(&def);
     body->CreateFixture(&fixture);
     return body;

@@ -17,6 +17,8 @@
 #include "engine/sound/SoundSystem.h"
 #include "engine/time/Clock.h"
 #include "levels/LevelLook.h"
+#include "root/BodyNames.h"
+#include "root/TruckTable.h"
 #include "screens/ScreenControl.h"
 
 namespace {
@@ -124,7 +126,7 @@ void Main::initiateGame(double level) {
 
     const auto car = size_t(currentCar);
     masina = std::make_shared<Bike>(_world.get(), world_scale, levelContainer);
-    masina->setProperties(start, "Motocicleta" + std::to_string(car), currentCar, playerSpeed[car],
+    masina->setProperties(start, TruckTable::of(currentCar).layout, currentCar, playerSpeed[car],
                           playerWheels[car]);
     playerCar = masina->chassisClip();
 
@@ -163,7 +165,8 @@ void Main::buildPlaceholders() {
         b2Vec2 p(float(child->x / world_scale), float(child->y / world_scale));
         if (nm == "checkPointPoz") {
             auto cp = std::make_shared<Obiect>(_world.get(), world_scale, levelContainer);
-            cp->setProperties("checkPoint", p, child->width(), child->height(), "D", "s", true);
+            cp->setProperties(body::kCheckPoint, p, child->width(), child->height(), "D", "s",
+                              true);
             CheckPointArray.push_back(cp->clip);
             runProps.push_back(cp);
         } else if (nm.rfind("poz", 0) == 0 && nm.size() >= 7) {
@@ -184,7 +187,7 @@ void Main::buildHazard(engine::DisplayObject& placeholder, b2Vec2 p) {
     clip->setWidth(placeholder.width());
     clip->setHeight(placeholder.height());
     levelContainer->addChild(clip);
-    clip->name = "butoi";
+    clip->name = body::kHazard;
     runClips.push_back(clip);
     b2BodyDef def;
     def.type = b2_staticBody;
@@ -342,7 +345,8 @@ void Main::syncDisplay() {
         if (!c) continue;
         c->x = body->GetPosition().x * world_scale;
         c->y = body->GetPosition().y * world_scale;
-        if (c->name == "Roata" || c->name == "RoataF" || c->name == "RoataB")
+        if (c->name == body::kMiddleWheel || c->name == body::kFrontWheel ||
+            c->name == body::kBackWheel)
             c->setRotation((body->GetAngle() / 2) * degrees + 0.02);
         else
             c->setRotation(body->GetAngle() * degrees);

@@ -88,5 +88,5 @@ void Main::processSound() {
 }
 
 std::shared_ptr<engine::Sound>& Main::accSoundOf(double car) {
-    return std::string(TruckTable::of(car).engineLoop) == "Tank" ? accSnd2 : accSnd;
+    return TruckTable::of(car).engineLoop == EngineLoop::Tank ? accSnd2 : accSnd;
 }

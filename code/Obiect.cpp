@@ -2,6 +2,7 @@
 
 #include "code/Main.h"
 #include "engine/library/Library.h"
+#include "root/BodyNames.h"
 
 Obiect::Obiect(b2World* world, double worldScale, std::shared_ptr<engine::MovieClip> container)
     : _world(world), world_scale(worldScale), levelContainer(std::move(container)) {}
@@ -30,9 +31,9 @@ void Obiect::makeObj() {
     b2BodyDef def;
     def.type = bodyType == "s" ? b2_staticBody : b2_dynamicBody;
     def.userData.pointer = reinterpret_cast<uintptr_t>(clip.get());
-    if (bodyName == "checkPoint") {
-        clip->name = "checkPoint";
-        clip->setProp("hit", 0);
+    if (bodyName == body::kCheckPoint) {
+        clip->name = body::kCheckPoint;
+        clip->setProp(prop::kHit, 0);
     } else {
         clip->name = "object";
     }

@@ -12,7 +12,9 @@
 #include "engine/app/Services.h"
 #include "engine/display/TextField.h"
 #include "engine/sound/SoundSystem.h"
+#include "root/BodyNames.h"
 #include "root/GameConstants.h"
+#include "root/NumberText.h"
 
 std::shared_ptr<engine::Sound> custom_contact_listener::nosSnd;
 std::shared_ptr<engine::SoundChannel> custom_contact_listener::nosCh;
@@ -47,14 +49,6 @@ engine::DisplayObject* clipOf(b2Fixture* fixture) {
     return reinterpret_cast<engine::DisplayObject*>(fixture->GetBody()->GetUserData().pointer);
 }
 
-// The game's whole numbers print without a decimal point.
-std::string decimal(double v) {
-    if (std::floor(v) == v && std::fabs(v) < 1e15) return std::to_string(int64_t(v));
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return buf;
-}
-
 void setLifeText(const std::string& text) {
     auto field = need(Main::interfata).child<engine::TextField>("life");
     need(field).setText(text);
@@ -65,7 +59,7 @@ std::shared_ptr<engine::Sound> librarySound(const char* name) {
     return sound ? sound->library().get(name) : nullptr;
 }
 
-const auto kWheelsAndChassis = {"RoataF", "RoataB", "Masina"};
+const auto kWheelsAndChassis = {body::kFrontWheel, body::kBackWheel, body::kChassis};
 
 }  // namespace
 
@@ -93,7 +87,8 @@ void custom_contact_listener::EndContact(b2Contact* contact) {
     engine::DisplayObject* a = clipOf(contact->GetFixtureA());
     engine::DisplayObject* b = clipOf(contact->GetFixtureB());
     if (!a || !b) return;
-    if ((a->name == "Corp" && b->name == "terrain") || (b->name == "Corp" && a->name == "terrain"))
+    if ((a->name == body::kCabin && b->name == body::kTerrain) ||
+        (b->name == body::kCabin && a->name == body::kTerrain))
         Bike::isOnBack = false;
 }
 
@@ -102,23 +97,25 @@ void custom_contact_listener::EndContact(b2Contact* contact) {
 bool custom_contact_listener::beginRules(Clip& a, Clip& b) {
     const std::string& first = a.name;
     const std::string& other = b.name;
-    if (first == "Corp" && other == "terrain") {
+    if (first == body::kCabin && other == body::kTerrain) {
         roofHit();
-    } else if (isOneOf(first, kWheelsAndChassis) && other == "checkPoint") {
+    } else if (isOneOf(first, kWheelsAndChassis) && other == body::kCheckPoint) {
         checkPoint(b);
-    } else if (isOneOf(first, kWheelsAndChassis) && other == "death") {
+    } else if (isOneOf(first, kWheelsAndChassis) && other == body::kDeath) {
         Main::fall = true;
-    } else if (isOneOf(first, kWheelsAndChassis) && other == "butoi") {
+    } else if (isOneOf(first, kWheelsAndChassis) && other == body::kHazard) {
         hazard();
-    } else if (first == "Masina" && other == "finish") {
+    } else if (first == body::kChassis && other == body::kFinish) {
         finish(a);
-    } else if (first == "Bot" && other == "finish") {
-        a.setProp("finished", 1);
-    } else if (isOneOf(first, {"Corp", "Masina", "RoataF", "RoataB"}) && other == "star") {
+    } else if (first == body::kBot && other == body::kFinish) {
+        a.setProp(prop::kFinished, 1);
+    } else if (isOneOf(first,
+                       {body::kCabin, body::kChassis, body::kFrontWheel, body::kBackWheel}) &&
+               other == body::kStar) {
         star(b);
-    } else if (first == "Masina" && other == "nos") {
+    } else if (first == body::kChassis && other == body::kNos) {
         boost(a, kNos);
-    } else if (first == "Masina" && other == "nos1") {
+    } else if (first == body::kChassis && other == body::kNos1) {
         boost(a, kNos1);
     } else {
         return false;
@@ -135,12 +132,12 @@ void custom_contact_listener::roofHit() {
         Main::fall = true;
         truck.detachBiker();
     }
-    if (truck.life >= 0) setLifeText(decimal(truck.life));
+    if (truck.life >= 0) setLifeText(NumberText::of(truck.life));
 }
 
 void custom_contact_listener::checkPoint(Clip& checkpoint) {
-    if (checkpoint.prop("hit") != 0) return;
-    checkpoint.setProp("hit", 1);
+    if (checkpoint.prop(prop::kHit) != 0) return;
+    checkpoint.setProp(prop::kHit, 1);
     Main::fallNr += 1;
 }
 
@@ -154,7 +151,7 @@ void custom_contact_listener::hazard() {
 
 void custom_contact_listener::finish(Clip& chassis) {
     Main::levelPass = true;
-    chassis.setProp("finished", 1);
+    chassis.setProp(prop::kFinished, 1);
 }
 
 void custom_contact_listener::star(Clip& star) {
@@ -172,6 +169,6 @@ void custom_contact_listener::boost(Clip& chassis, double value) {
     auto& flame = need(clip.child<engine::MovieClip>("nosE"));
     if (Main::soundOn && flame.currentFrame() != 2 && nosSnd)
         nosCh = nosSnd->play(0, 0, game::kNosVolume);
-    chassis.setProp("nos", value);
+    chassis.setProp(prop::kNos, value);
     flame.gotoAndStop(2);
 }

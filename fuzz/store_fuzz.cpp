@@ -6,15 +6,14 @@
 
 #include "engine/store/Store.h"
 #include "fuzz/FuzzSupport.h"
+#include "root/ProgressKeys.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string kName = "VellamuntProgress";
-const std::vector<std::string> kKeys = {"currentLevel",  "selectableLevel", "currentCar",
-                                        "selectableCar", "firstTimePlay",   "soundOn",
-                                        "done"};
+const std::vector<std::string>& kKeys = ProgressKeys::kAll;
 
 void readEveryKey(const engine::Store& store) {
     for (const std::string& key : kKeys) {
@@ -42,15 +41,15 @@ void openSaveAndReopen(const fs::path& folder, const uint8_t* data, size_t size,
     fuzzCheck(store.canSave(), "a regular file never stops the saves");
     // Saved first as it was read, whatever it holds; then with the game's changes.
     fuzzCheck(store.flush(), "a store that was read can be saved as it is");
-    store.setNumber("currentLevel", 2);
-    store.setBool("soundOn", false);
+    store.setNumber(ProgressKeys::currentLevel, 2);
+    store.setBool(ProgressKeys::soundOn, false);
     fuzzCheck(store.flush(), "a changed store can be saved");
     removeAllBut(folder, file);
     const engine::Store again(folder.string(), kName, keys);
     fuzzCheck(fs::exists(file) && !fs::exists(folder / (kName + ".json.corrupt")),
               "a saved store reads back whole");
-    fuzzCheck(again.getNumber("currentLevel") == 2.0, "a saved number reads back");
-    fuzzCheck(again.getBool("soundOn") == false, "a saved flag reads back");
+    fuzzCheck(again.getNumber(ProgressKeys::currentLevel) == 2.0, "a saved number reads back");
+    fuzzCheck(again.getBool(ProgressKeys::soundOn) == false, "a saved flag reads back");
     readEveryKey(again);
 }
 

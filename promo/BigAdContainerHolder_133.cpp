@@ -7,10 +7,11 @@
 #include "engine/display/Bitmap.h"
 #include "engine/net/Http.h"
 #include "engine/tween/Easing.h"
-#include "promo/ArtPart.h"
-#include "promo/MemberHandler.h"
 #include "promo/OutsideLink.h"
 #include "promo/PromoSettings.h"
+#include "root/ArtPart.h"
+#include "root/MemberHandler.h"
+#include "root/RandomSource.h"
 #include "root/SharedState.h"
 
 namespace {
@@ -25,8 +26,6 @@ std::shared_ptr<Panel> alive(const std::weak_ptr<engine::DisplayObject>& weak) {
 }
 
 }  // namespace
-
-std::mt19937 BigAdContainerHolder_133::randomEngine{std::random_device{}()};
 
 BigAdContainerHolder_133::BigAdContainerHolder_133()
     : batches_(
@@ -124,11 +123,7 @@ void BigAdContainerHolder_133::applyFeed(const FeedReader::Feed& feed) {
 }
 
 double BigAdContainerHolder_133::randomNumber(double min, double max) {
-    // 53 random bits, so r is uniform on [0, 1) and never reaches 1.
-    const double high = double(randomEngine() >> 5);
-    const double low = double(randomEngine() >> 6);
-    const double r = (high * 67108864.0 + low) / 9007199254740992.0;
-    return std::floor(r * (1 + max - min)) + min;
+    return RandomSource::between(min, max);
 }
 
 // ---------------------------------------------------------------- Images

@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -59,14 +58,12 @@ public:
     // finished slide must not keep the panel alive.
     std::weak_ptr<engine::Tween> mTween;
 
-    // Where randomNumber draws from; tests seed it.
-    static std::mt19937 randomEngine;
-
     // Feed
     void onFirstFrame();
     void initAD();
     void Complete(const std::string& body);
     void errorHandler(const std::string& error);
+    // From the game's RandomSource, which tests seed.
     double randomNumber(double min = 1, double max = 21);
 
     // Images

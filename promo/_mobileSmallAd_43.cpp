@@ -2,10 +2,10 @@
 
 #include <iostream>
 
-#include "promo/ArtPart.h"
 #include "promo/BigAdContainerHolder_133.h"
-#include "promo/MemberHandler.h"
 #include "promo/OutsideLink.h"
+#include "root/ArtPart.h"
+#include "root/MemberHandler.h"
 #include "root/SharedState.h"
 
 namespace {

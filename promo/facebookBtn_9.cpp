@@ -1,8 +1,8 @@
 #include "promo/facebookBtn_9.h"
 
-#include "promo/MemberHandler.h"
 #include "promo/OutsideLink.h"
 #include "promo/PromoSettings.h"
+#include "root/MemberHandler.h"
 
 namespace {
 const std::string kOwner = "social page button";

@@ -5,12 +5,12 @@
 namespace {
 // clang-format off
 constexpr std::array<TruckSpec, TruckTable::kCount> kTrucks = {{
-    // layout          chassis              front arm          back arm           frame speed wheels loop    unlock
-    {"Motocicleta0", "CorpMotocicleta0", "SuspensieFata0", "SuspensieSpate0", 1, 40, 2, "Acc",  1},
-    {"Motocicleta1", "CorpMotocicleta1", "SuspensieFata1", "SuspensieSpate1", 2, 45, 2, "Acc",  4},
-    {"Motocicleta2", "CorpMotocicleta2", "SuspensieFata2", "SuspensieSpate2", 3, 50, 2, "Acc",  7},
-    {"Motocicleta3", "CorpMotocicleta3", "SuspensieFata3", "SuspensieSpate3", 4, 55, 2, "Tank", 11},
-    {"Motocicleta4", "CorpMotocicleta4", "SuspensieFata4", "SuspensieSpate4", 5, 60, 2, "Acc",  15},
+    // layout          chassis              front arm          back arm       frame speed wheels loop          unlock
+    {"Motocicleta0", "CorpMotocicleta0", "SuspensieFata0", "SuspensieSpate0", 1, 40, 2, EngineLoop::Acc,  1},
+    {"Motocicleta1", "CorpMotocicleta1", "SuspensieFata1", "SuspensieSpate1", 2, 45, 2, EngineLoop::Acc,  4},
+    {"Motocicleta2", "CorpMotocicleta2", "SuspensieFata2", "SuspensieSpate2", 3, 50, 2, EngineLoop::Acc,  7},
+    {"Motocicleta3", "CorpMotocicleta3", "SuspensieFata3", "SuspensieSpate3", 4, 55, 2, EngineLoop::Tank, 11},
+    {"Motocicleta4", "CorpMotocicleta4", "SuspensieFata4", "SuspensieSpate4", 5, 60, 2, EngineLoop::Acc,  15},
 }};
 // clang-format on
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/time/Timer.h"
 #include "engine/tween/Tween.h"
 #include "root/GameConstants.h"
+#include "root/MemberHandler.h"
 #include "root/SharedState.h"
 
 namespace {
@@ -35,15 +36,10 @@ Carousel::Carousel(const CarouselSpec& spec) : spec_(spec) {
 }
 
 Carousel::Handler Carousel::guarded(std::function<void(Carousel&, engine::Event&)> body) {
-    std::weak_ptr<engine::DisplayObject> self = weak_from_this();
-    return [self, body = std::move(body)](engine::Event& e) {
-        if (auto keep = std::static_pointer_cast<Carousel>(self.lock())) body(*keep, e);
-    };
+    return guardedHandler(*this, std::move(body));
 }
 
-void Carousel::missing(const std::string& childName) const {
-    std::cerr << "vellamunt: the screen '" << spec_.screen << "' has no '" << childName << "'\n";
-}
+std::string Carousel::owner() const { return std::string("the screen '") + spec_.screen + "'"; }
 
 // ---------------------------------------------------------------- opening
 

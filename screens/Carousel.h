@@ -9,6 +9,7 @@
 #include "engine/display/Event.h"
 #include "engine/display/MovieClip.h"
 #include "engine/tween/Easing.h"
+#include "root/ArtPart.h"
 
 namespace engine {
 class Sound;
@@ -104,16 +105,16 @@ protected:
     // A named child of the screen, with a message when the art lacks it.
     template <class T>
     std::shared_ptr<T> part(const engine::Container* in, const std::string& childName) const {
-        auto found = in ? in->child<T>(childName) : nullptr;
-        if (!found) missing(childName);
-        return found;
+        if (in) return ArtPart::findAs<T>(*in, childName, owner());
+        ArtPart::missing(childName, owner());
+        return nullptr;
     }
 
     const CarouselSpec spec_;
 
 private:
     void findParts();
-    void missing(const std::string& childName) const;
+    std::string owner() const;
     void swing(double target, double seconds, const engine::EasingFn& easing);
     void dropTimer();
     std::string swipeKey() const;

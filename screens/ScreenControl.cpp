@@ -1,10 +1,10 @@
 #include "screens/ScreenControl.h"
 
-#include <iostream>
-
 #include "engine/app/Services.h"
 #include "engine/display/Stage.h"
 #include "engine/input/InputSystem.h"
+#include "root/ArtPart.h"
+#include "root/MemberHandler.h"
 #include "root/SharedState.h"
 
 ScreenControl::ScreenControl() {
@@ -19,8 +19,7 @@ void ScreenControl::constructed() { findPedals(); }
 
 void ScreenControl::findPedals() {
     auto find = [this](std::shared_ptr<engine::MovieClip>& pedal, const char* name) {
-        if (!pedal) pedal = child<engine::MovieClip>(name);
-        if (!pedal) std::cerr << "vellamunt: the touch controls have no pedal '" << name << "'\n";
+        if (!pedal) pedal = ArtPart::findAs<engine::MovieClip>(*this, name, "the touch controls");
     };
     find(accPedal, "accPedal");
     find(backPedal, "backPedal");
@@ -56,12 +55,10 @@ void ScreenControl::init() {
     listenStage_ = stage() ? stage() : engine::Services::get().stage;
     if (listenStage_) {
         // The stage may outlive this control: its handlers reach it only while it exists.
-        std::weak_ptr<engine::DisplayObject> self = weak_from_this();
-        auto forward = [self](void (ScreenControl::*handler)(engine::TouchEvent&)) {
-            return [self, handler](engine::Event& e) {
-                auto keep = std::static_pointer_cast<ScreenControl>(self.lock());
-                if (keep) (keep.get()->*handler)(static_cast<engine::TouchEvent&>(e));
-            };
+        auto forward = [this](void (ScreenControl::*handler)(engine::TouchEvent&)) {
+            return guardedHandler(*this, [handler](ScreenControl& alive, engine::Event& e) {
+                (alive.*handler)(static_cast<engine::TouchEvent&>(e));
+            });
         };
         listenStage_->addEventListener(engine::EventType::TOUCH_BEGIN, listenerKey("TouchStart"),
                                        forward(&ScreenControl::TouchStart));

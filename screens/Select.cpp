@@ -1,21 +1,12 @@
 #include "screens/Select.h"
 
-#include <charconv>
 #include <iostream>
 #include <string>
 
 #include "engine/display/TextField.h"
 #include "root/GameRoot.h"
+#include "root/NumberText.h"
 #include "root/SharedState.h"
-
-namespace {
-// A number as the padlock shows it: whole numbers without a decimal point.
-std::string numberText(double value) {
-    char text[32];
-    auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
-}
-}  // namespace
 
 const CarouselSpec Select::kSpec = {
     .screen = "Select",
@@ -93,6 +84,6 @@ void Select::showPadlock() {
     double level = size_t(visibleCar) < levels.size() ? levels[size_t(visibleCar)]
                                                       : TruckTable::of(visibleCar).unlockLevel;
     if (auto text = lacat->child<engine::TextField>("level"))
-        text->setText("LEVEL " + numberText(level));
+        text->setText("LEVEL " + NumberText::of(level));
     lacat->visible = true;
 }

@@ -21,14 +21,6 @@ constexpr double kStandardWidth = 320, kStandardHeight = 50;
 constexpr double kCardWidth = 420, kCardHeight = 300;
 const std::string kSwallowKey = "demoAdsSwallow";
 
-// The part of the stage the screen shows (wider or taller than the design area when the
-// screen's shape differs from it).
-Rect visibleArea(const Stage& stage) {
-    Point tl = stage.screenToStage({0, 0});
-    Point br = stage.screenToStage({double(stage.screenWidth()), double(stage.screenHeight())});
-    return Rect::of(tl.x, tl.y, br.x - tl.x, br.y - tl.y);
-}
-
 bool sameRect(const Rect& a, const Rect& b) {
     return a.valid == b.valid && a.x == b.x && a.y == b.y && a.width == b.width &&
            a.height == b.height;
@@ -240,7 +232,7 @@ void DemoAds::putOnTop(Container& stage, DisplayObject& obj) {
 void DemoAds::refresh(bool relayout) {
     auto stage = stage_.lock();
     if (!stage) return;
-    Rect area = visibleArea(*stage);
+    Rect area = stage->shownArea();
     // Lay the views out again when asked, or when the screen changed shape.
     if (relayout || !sameRect(area, laidOutFor_)) {
         laidOutFor_ = area;

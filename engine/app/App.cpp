@@ -40,6 +40,9 @@ App::App(const Options& options, Settings settings)
     Clock::resetReal();
     stage_ = std::make_shared<Stage>();
     stage_->setScreenSize(options_.screenWidth, options_.screenHeight);
+    // The game lays itself out once, for this size (see Main's geometry); a window resized
+    // later shows that layout letterboxed.
+    stage_->setLayoutSize(options_.screenWidth, options_.screenHeight);
     library_ = std::make_unique<Library>();
     library_->loadFolder(options_.assetDir + "/library");
     Library::setInstance(library_.get());

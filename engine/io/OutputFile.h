@@ -3,7 +3,9 @@
 
 namespace engine {
 
-// Writes a whole file from bytes already made, so a failure never leaves half of what was meant.
+// Writes a whole file from bytes already made, so a failure never leaves half of what was meant:
+// a regular file is written beside and renamed into place, so a failed write leaves the old file
+// (or none), never an empty one; a device or a pipe is written as it stands.
 // On failure `why` says what the system said ("No space left on device").
 class OutputFile {
 public:

@@ -137,4 +137,12 @@ BitmapDataPtr ImageDecoder::decode(const std::string& bytes, std::string* why, i
     return toBitmap(argb.get());
 }
 
+void ImageDecoder::releaseThreadState() {
+#if SDL_VERSION_ATLEAST(2, 0, 16)
+    SDL_TLSCleanup();
+#else
+    SDL_ClearError();  // the text goes; its buffer stays until the process ends
+#endif
+}
+
 }  // namespace engine

@@ -17,6 +17,11 @@ public:
     // (at most kMaxPixels); then `why` (if given) says what is wrong.
     static BitmapDataPtr decode(const std::string& bytes, std::string* why = nullptr,
                                 int64_t maxPixels = kMaxPixels);
+
+    // Frees what decoding left in the calling thread's own storage (SDL keeps its error text
+    // there). A thread that decodes calls it before it ends; SDL frees it only for threads of
+    // its own making.
+    static void releaseThreadState();
 };
 
 }  // namespace engine

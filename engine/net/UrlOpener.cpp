@@ -68,6 +68,7 @@ bool UrlOpener::open(const std::string& url, const std::string& /*window*/) {
         return false;
     }
     opened_.push_back(url);
+    if (opened_.size() > kOpenedKept) opened_.erase(opened_.begin());
     return mode_ == Mode::Record || launch(url);
 }
 

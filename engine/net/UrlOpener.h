@@ -22,7 +22,11 @@ public:
 
     static bool isAccepted(const std::string& url);
 
-    // Every accepted address, in order.
+    // How many addresses opened() keeps: a feed that opens pages without end must not grow
+    // the game's memory without end.
+    static constexpr size_t kOpenedKept = 256;
+
+    // The last kOpenedKept accepted addresses, oldest first.
     const std::vector<std::string>& opened() const { return opened_; }
 
 private:

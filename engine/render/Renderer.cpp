@@ -86,6 +86,12 @@ Matrix pressedLook(const DisplayObject& obj) {
     return {kPressedScale, 0, 0, kPressedScale, cx * (1 - kPressedScale), cy * (1 - kPressedScale)};
 }
 
+// The pixels a rectangle of the screen covers at least half of.
+Rect wholePixels(const Rect& r) {
+    double l = std::round(r.x), t = std::round(r.y);
+    return Rect::of(l, t, std::round(r.right()) - l, std::round(r.bottom()) - t);
+}
+
 bool outside(const Rect& device, const Rect& clip) {
     return !device.valid || device.right() < clip.x || device.x > clip.right() ||
            device.bottom() < clip.y || device.y > clip.bottom();
@@ -148,19 +154,6 @@ void Renderer::setCaching(bool on) {
 
 void Renderer::clearCache() { cache_->clear(); }
 
-Matrix Renderer::viewMatrix(const Stage& stage, int width, int height) {
-    double s;
-    Point o;
-    if (stage.screenWidth() == width && stage.screenHeight() == height) {
-        s = stage.viewScale();
-        o = stage.viewOffset();
-    } else {
-        s = std::min(double(width) / stage.designWidth(), double(height) / stage.designHeight());
-        o = {(width - stage.designWidth() * s) / 2, (height - stage.designHeight() * s) / 2};
-    }
-    return Matrix{s, 0, 0, s, o.x, o.y};
-}
-
 void Renderer::render(const Stage& stage, uint32_t* pixels, int width, int height,
                       int strideBytes) {
     stats_ = {};
@@ -173,7 +166,16 @@ void Renderer::render(const Stage& stage, uint32_t* pixels, int width, int heigh
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
 
-    drawObject(Target{cr, Rect::of(0, 0, width, height)}, stage, viewMatrix(stage, width, height));
+    // The buffer is the screen; a letterboxed view draws nothing in its bars.
+    const Stage::View view = stage.viewFor(width, height);
+    Rect clip = Rect::of(0, 0, width, height);
+    if (view.letterboxed) {
+        clip = wholePixels(view.shown);
+        cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
+        cairo_clip(cr);
+    }
+    drawObject(Target{cr, clip}, stage,
+               Matrix{view.scale, 0, 0, view.scale, view.offset.x, view.offset.y});
 
     cairo_destroy(cr);
     cairo_surface_flush(surface);

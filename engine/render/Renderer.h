@@ -16,8 +16,9 @@ class TextPainter;
 class LayerCache;
 
 // Draws the display list into a premultiplied ARGB32 buffer (the layout of Cairo's ARGB32 and
-// SDL's ARGB8888) with anti-aliasing. The design area is mapped show-all onto the buffer and
-// nothing is clipped to it: a wide screen shows more of the design plane left and right.
+// SDL's ARGB8888) with anti-aliasing. The stage's view is mapped onto the buffer (see
+// Stage::viewFor): a wide screen shows more of the design plane left and right, and a screen
+// of another shape than the one the game was laid out for shows that view with black bars.
 // Subtrees marked cacheAsBitmap are kept as pixels while they do not change.
 class Renderer {
 public:
@@ -47,7 +48,7 @@ public:
     void clearCache();
 
     // The buffer is the screen: when its size differs from the stage's screen size, the
-    // show-all mapping is worked out for the buffer.
+    // stage's view is worked out for the buffer.
     void render(const Stage& stage, uint32_t* pixels, int width, int height, int strideBytes);
 
     const Stats& stats() const { return stats_; }
@@ -63,7 +64,6 @@ private:
     void drawSelf(const Target& t, const DisplayObject& obj, const Matrix& m, double alpha);
     bool drawCached(const Target& t, const DisplayObject& obj, const Matrix& m);
     static bool needsGroup(const DisplayObject& obj);
-    static Matrix viewMatrix(const Stage& stage, int width, int height);
 
     std::unique_ptr<FontSet> fonts_;
     std::unique_ptr<TextPainter> text_;

@@ -124,12 +124,14 @@ void SdlFrontEnd::handle(const void* raw) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
     Stage& stage = app_.stage();
     InputSystem& input = app_.input();
-    auto toStage = [&](int x, int y) {
+    auto toPixels = [&](int x, int y) {
         // Window coordinates to renderer pixels (they differ on high-DPI screens).
         int ww = 1, wh = 1;
         SDL_GetWindowSize(win(window_), &ww, &wh);
-        return stage.screenToStage({double(x) * textureW_ / ww, double(y) * textureH_ / wh});
+        return Point{double(x) * textureW_ / ww, double(y) * textureH_ / wh};
     };
+    // A press on a letterbox bar touches nothing: what lies there is not shown.
+    auto inView = [&](Point pixels) { return stage.view().shown.contains(pixels.x, pixels.y); };
     switch (e.type) {
         case SDL_QUIT:
             quit_ = true;
@@ -149,25 +151,31 @@ void SdlFrontEnd::handle(const void* raw) {
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED) present();
             break;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            Point pixels = toPixels(e.button.x, e.button.y);
+            if (e.type == SDL_MOUSEBUTTONDOWN && !inView(pixels)) break;
             app_.run([&] {
-                Point p = toStage(e.button.x, e.button.y);
+                Point p = stage.screenToStage(pixels);
                 if (e.type == SDL_MOUSEBUTTONDOWN)
                     input.pointerDown(0, p, true);
                 else
                     input.pointerUp(0, p, true);
             });
             break;
+        }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            app_.run([&] { input.pointerMove(0, toStage(e.motion.x, e.motion.y), true); });
+            app_.run([&] {
+                input.pointerMove(0, stage.screenToStage(toPixels(e.motion.x, e.motion.y)), true);
+            });
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
-            Point p = stage.screenToStage(
-                {double(e.tfinger.x) * textureW_, double(e.tfinger.y) * textureH_});
+            Point pixels{double(e.tfinger.x) * textureW_, double(e.tfinger.y) * textureH_};
+            if (e.type == SDL_FINGERDOWN && !inView(pixels)) break;
+            Point p = stage.screenToStage(pixels);
             int64_t id = int64_t(e.tfinger.fingerId);
             app_.run([&] {
                 if (e.type == SDL_FINGERDOWN) input.pointerDown(id, p, false);

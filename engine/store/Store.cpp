@@ -248,7 +248,9 @@ std::optional<std::string> Store::getString(const std::string& key) const {
 
 void Store::setNumber(const std::string& key, double value) {
     if (std::isfinite(value)) {
-        values_[key] = value;
+        // A zero is stored as 0 whatever its sign: a -0.5 cut toward zero in memory must not
+        // come back as "-0.0" in the file.
+        values_[key] = value == 0 ? 0.0 : value;
     } else {
         values_[key] = nullptr;
     }

@@ -29,7 +29,8 @@ public:
     std::optional<bool> getBool(const std::string& key) const;
     std::optional<std::string> getString(const std::string& key) const;
 
-    // JSON has no NaN or infinity: such a number is stored as null and reads back absent.
+    // JSON has no NaN or infinity: such a number is stored as null and reads back absent. A
+    // negative zero is stored as 0.
     void setNumber(const std::string& key, double value);
     void setBool(const std::string& key, bool value);
     void setString(const std::string& key, const std::string& value);

@@ -1,9 +1,13 @@
 // The headless runner: scripts, their errors, the dump and the screenshot.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -136,6 +140,26 @@ TEST_F(Runner, AClickOnNothingStopsTheRunWithAnError) {
     EXPECT_EQ(run("130 click root.TitleScreen.nothing\n"), 1);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("root.TitleScreen.nothing"), std::string::npos) << err;
+}
+
+// A level started under the exit popup would stand frozen behind it: `play` is refused until
+// the popup is answered, and then starts the level as ever.
+TEST_F(Runner, PlayWaitsForTheExitPopupToBeAnswered) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run("125 key down back\n126 key up back\n127 play 1\n"), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("script line 3 (frame 127): 'play' while the exit popup is up"),
+              std::string::npos)
+        << err;
+
+    ASSERT_EQ(run("125 key down back\n126 key up back\n127 click ExitPopup.noBtn\n128 play 1\n"
+                  "140 quit\n"),
+              0);
+    const auto d = dump();
+    EXPECT_EQ(d["main_children"],
+              nlohmann::json::array(
+                  {"Background", "BackgroundF", "levelContainer", "Interfata", "ScreenControl"}));
+    EXPECT_EQ(d["state"]["exitScreenPop"], false);
 }
 
 TEST_F(Runner, TheDumpShowsTheGameAfterAClickThroughTheTitle) {
@@ -315,6 +339,48 @@ TEST_F(Runner, AFailedDumpOrScreenshotSaysWhy) {
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
     }
+}
+
+// A disk that fills up mid-write (a file size limit stands in for it, in a child process of its
+// own): the dump and the screenshot fail with a message and leave no empty or half-written file;
+// one written before keeps its bytes.
+TEST(HeadlessFiles, AWriteThatFailsLeavesNoEmptyFile) {
+    GameHarness folderOnly;
+    const auto folder = folderOnly.storeDir();
+    const auto dump = folder / "dump.json";
+    const auto shot = folder / "shot.png";
+    const auto kept = folder / "kept.json";
+    { std::ofstream(kept) << "earlier"; }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{512, 512};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        int failures = 0;
+        for (const std::string& line : {"5 dump " + dump.string(), "5 screenshot " + shot.string(),
+                                        "5 dump " + kept.string()}) {
+            GameHarness game;
+            Script s;
+            std::string error;
+            s.parse(line + "\n", error);
+            testing::internal::CaptureStderr();
+            const int code = HeadlessRunner(game.app(), game.main()).run(s, -1, "", "");
+            const std::string log = testing::internal::GetCapturedStderr();
+            if (code == 1 && log.find("File too large") != std::string::npos) ++failures;
+        }
+        ::_exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << "each write fails and says why";
+    EXPECT_FALSE(std::filesystem::exists(dump));
+    EXPECT_FALSE(std::filesystem::exists(shot));
+    EXPECT_EQ(readText(kept), "earlier");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"kept.json"}) << "no temp file stays behind";
 }
 
 }  // namespace

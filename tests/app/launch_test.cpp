@@ -19,7 +19,9 @@
 #include "code/GameSettings.h"
 #include "engine/ads/DemoAds.h"
 #include "engine/sdl/SdlFrontEnd.h"
+#include "engine/store/Store.h"
 #include "support/GameHarness.h"
+#include "support/GameProcess.h"
 
 extern char** environ;
 
@@ -39,6 +41,23 @@ std::string readText(const std::filesystem::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// A folder of the test's own, gone with it.
+struct TempDir {
+    std::filesystem::path path;
+    explicit TempDir(const std::string& name) {
+        path = std::filesystem::temp_directory_path() /
+               ("vm-" + name + "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+};
+
+void writeText(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
 }
 
 TEST(CommandLine, RefusesWhatItCannotDoAndSaysWhy) {
@@ -256,6 +275,47 @@ TEST(FullScreen, TheGameIsLaidOutForTheDisplaysSize) {
     GameHarness game(config);
     EXPECT_EQ(Main::STAGEWIDTHScale, 840);
     EXPECT_EQ(Main::STAGEOFFSETTO0, -70);
+}
+
+// A headless run without --store plays on a store of its own: the player's progress is neither
+// read (the run starts at level 1 with sound on) nor written by the script's save point (the
+// sound switch), and the run's own store is gone when it exits.
+TEST(HeadlessStore, WithoutStoreTheRunNeverTouchesThePlayersProgress) {
+    TempDir home("home");
+    const auto dataHome = home.path / "data";
+    const auto temp = home.path / "tmp";
+    std::filesystem::create_directories(temp);
+    ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    const auto playersFile =
+        std::filesystem::path(engine::defaultStoreFolder("Vellamunt", "Vellamunt")) /
+        "VellamuntProgress.json";
+    ::unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(playersFile.string().rfind(dataHome.string(), 0), 0u) << playersFile;
+    const std::string progress =
+        "{\"selectableLevel\": 5, \"currentLevel\": 3, \"soundOn\": false}\n";
+    writeText(playersFile, progress);
+    writeText(home.path / "run.txt",
+              "125 click TitleScreen.options\n126 click Options.instructionsSound\n"
+              "127 dump state.json\n");
+    const std::map<std::string, std::string> env = {{"HOME", home.path.string()},
+                                                    {"XDG_DATA_HOME", dataHome.string()},
+                                                    {"TMPDIR", temp.string()}};
+
+    const auto run = GameProcess::run({"--headless", "--script", "run.txt"}, env, home.path);
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_EQ(readText(playersFile), progress);
+    const auto state = nlohmann::json::parse(readText(home.path / "state.json"))["state"];
+    EXPECT_EQ(state["selectableLevel"], 1);
+    EXPECT_EQ(state["soundOn"], false) << "the switch turned the fresh store's sound off";
+    EXPECT_TRUE(std::filesystem::is_empty(temp)) << "the run's own store is left behind";
+
+    // Given --store, that folder is the store, as before.
+    const auto given = home.path / "given";
+    ASSERT_EQ(GameProcess::run({"--headless", "--store", given.string(), "--script", "run.txt"},
+                               env, home.path)
+                  .exitCode,
+              0);
+    EXPECT_TRUE(std::filesystem::exists(given / "VellamuntProgress.json"));
 }
 
 }  // namespace

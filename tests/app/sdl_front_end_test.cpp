@@ -137,6 +137,45 @@ TEST_F(SdlWindow, APlayerGetsFromTheTitleIntoADrivingTruck) {
     EXPECT_GT(Main::masina->bodyB->GetPosition().x - startX, 10) << "the truck drove off";
 }
 
+// The front end's window: earlier tests in this process may have opened and closed others.
+SDL_Window* openWindow() {
+    for (Uint32 id = 1; id < 1000; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+    return nullptr;
+}
+
+TEST_F(SdlWindow, AResizedWindowShowsTheLaidOutViewAndTakesClicksOnIt) {
+    engine::SdlFrontEnd window(*app_);
+    bool resized = false, clicked = false;
+    engine::Stage::View view;
+    window.setFrameHook([&] {
+        app_->stage().frameRate = 1000;
+        if (!resized) {
+            if (top() != "TitleScreen") return;
+            resized = true;
+            SDL_SetWindowSize(openWindow(), 1000, 750);
+            return;
+        }
+        if (!clicked) {
+            if (app_->stage().screenWidth() != 1000) return;
+            view = app_->stage().view();
+            clicked = true;
+            pushClick("playTitle");
+            return;
+        }
+        if (top() == "TitleScreen") return;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
+    EXPECT_EQ(window.run(false), 0);
+    ASSERT_TRUE(clicked) << "the window never took its new size";
+    EXPECT_EQ(app_->stage().screenHeight(), 750);
+    EXPECT_TRUE(view.letterboxed);
+    EXPECT_NEAR(view.shown.height, 562.5, 0.01) << "the 16:9 view, 1000 pixels wide";
+    EXPECT_EQ(top(), "Instructions") << "PLAY, clicked where the resized window shows it";
+}
+
 }  // namespace
 
 namespace {

@@ -21,6 +21,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/net/DecodeWorker.h"
 #include "engine/net/Http.h"
 #include "engine/net/ImageDecoder.h"
 #include "engine/net/UrlOpener.h"
@@ -31,6 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::BitmapDataPtr;
+using engine::DecodeWorker;
 using engine::Http;
 using engine::ImageDecoder;
 using engine::UrlOpener;
@@ -536,6 +538,28 @@ TEST(ImageDecoder, RefusesWhatIsNoPictureOrTooLarge) {
     }
 }
 
+// A picture cut short fails inside SDL_image on the decode thread, which leaves SDL's error text
+// in that thread's own storage: the worker lets go of it as its thread ends, or the leak
+// checker of the sanitizer build counts it at exit.
+TEST(DecodeWorker, ABrokenPictureFailsAndLeavesNothingBehind) {
+    const std::string png = encodePicture(kPixels, 3, 2);
+    std::vector<DecodeWorker::Result> results;
+    {
+        DecodeWorker worker;
+        ::testing::internal::CaptureStderr();  // libpng has its own say
+        worker.push(7, png.substr(0, 40), ImageDecoder::kMaxPixels);
+        worker.push(8, png, ImageDecoder::kMaxPixels);
+        results = worker.takeAll();
+        ::testing::internal::GetCapturedStderr();
+    }
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].id, 7u);
+    EXPECT_EQ(results[0].pixels, nullptr);
+    EXPECT_THAT(results[0].why, HasSubstr("cannot decode"));
+    ASSERT_NE(results[1].pixels, nullptr) << "the next picture decodes as ever";
+    EXPECT_EQ(results[1].pixels->width, 3);
+}
+
 TEST(ImageDecoder, DecodesJpeg) {
     const std::vector<uint32_t> grey(size_t(16 * 8), 0xFF808080);
     const BitmapDataPtr decoded = ImageDecoder::decode(encodePicture(grey, 16, 8, true));
@@ -581,6 +605,16 @@ TEST(UrlOpener, OpensOnlyTheSchemesMeantForIt) {
         }
     }
     EXPECT_EQ(opener.opened(), accepted);
+}
+
+// Like the HTTP record: a feed whose links are opened without end keeps only the last ones.
+TEST(UrlOpener, KeepsTheLastAddressesOpened) {
+    UrlOpener opener(UrlOpener::Mode::Record);
+    for (int i = 0; i < 300; ++i) opener.open("https://games.test/" + std::to_string(i));
+    ASSERT_EQ(opener.opened().size(), UrlOpener::kOpenedKept);
+    EXPECT_EQ(opener.opened().front(),
+              "https://games.test/" + std::to_string(300 - UrlOpener::kOpenedKept));
+    EXPECT_EQ(opener.opened().back(), "https://games.test/299");
 }
 
 // The address reaches the opener as one argument, untouched by any shell.

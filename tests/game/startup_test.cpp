@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "code/Main.h"
 #include "engine/app/Services.h"
@@ -290,6 +291,28 @@ TEST(SavedProgress, SaveWritesEverythingAndACorruptStoreStartsFresh) {
         EXPECT_EQ(Main::currentLevel, 4);
         EXPECT_TRUE(game.main().done);
     }
+    std::filesystem::remove_all(dir);
+}
+
+// A fraction just below zero is cut toward zero as it is read; what goes back into the file is
+// a plain 0, not the "-0.0" of a negative zero.
+TEST(SavedProgress, AStoredFractionBelowZeroIsSavedBackAsZero) {
+    auto dir = std::filesystem::temp_directory_path() / "vellamunt-negative-zero-store";
+    std::filesystem::remove_all(dir);
+    writeStore(dir, R"({"currentCar": -0.5, "selectableCar": 2})");
+    {
+        GameHarness::Config c;
+        c.storeDir = dir;
+        GameHarness game(c);
+        game.toTitle();
+        EXPECT_EQ(Main::currentCar, 0);
+        game.main().Save();
+    }
+    std::ifstream in(dir / "VellamuntProgress.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str().find("-0"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("\"currentCar\": 0"), std::string::npos) << text.str();
     std::filesystem::remove_all(dir);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/display/Bitmap.h"
 #include "engine/tween/Tween.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "root/RandomSource.h"
 #include "support/ClosedPort.h"
 #include "support/PromoFeeds.h"
 #include "support/PromoFixture.h"
@@ -107,7 +108,7 @@ protected:
 
 TEST(PanelRandomNumber, StaysInItsRangeAndReachesBothEnds) {
     auto panel = std::make_shared<Panel>();
-    Panel::randomEngine.seed(7);
+    RandomSource::seed(7);
     struct Range {
         std::string name;
         std::function<double()> draw;
@@ -131,6 +132,18 @@ TEST(PanelRandomNumber, StaysInItsRangeAndReachesBothEnds) {
         EXPECT_EQ(low, r.low) << r.name;
         EXPECT_EQ(high, r.high) << r.name;
     }
+}
+
+// The root and the panel draw from one source: one seed gives both the same sequence.
+TEST(PanelRandomNumber, DrawsFromTheRootsSource) {
+    auto panel = std::make_shared<Panel>();
+    RandomSource::seed(11);
+    std::vector<double> fromPanel;
+    for (int i = 0; i < 20; ++i) fromPanel.push_back(panel->randomNumber(0, 99));
+    RandomSource::seed(11);
+    std::vector<double> fromRoot;
+    for (int i = 0; i < 20; ++i) fromRoot.push_back(Main::randomNumber(0, 99));
+    EXPECT_EQ(fromRoot, fromPanel);
 }
 
 // ---------------------------------------------------------------- the feed

@@ -6,6 +6,7 @@
 #include "code/GameSettings.h"
 #include "engine/net/Http.h"
 #include "engine/time/Clock.h"
+#include "root/RandomSource.h"
 
 namespace {
 std::filesystem::path freshFolder() {
@@ -44,7 +45,7 @@ GameHarness::GameHarness(const Config& config) {
     if (!config.waitForNetwork) app_->http().setTiming(engine::Http::Timing::Poll);
     GameClasses::registerAll(app_->library());
     main_ = std::make_shared<Main>();
-    Main::seedRandom(config.randomSeed);
+    RandomSource::seed(config.randomSeed);
     main_->name = "root";
     app_->run([&] { app_->stage().addChild(main_); });
 }

@@ -10,6 +10,7 @@
 #include "engine/time/Clock.h"
 #include "engine/time/Timer.h"
 #include "engine/tween/Tween.h"
+#include "root/RandomSource.h"
 
 void PromoFixture::SetUp() {
     Main::resetStatics();
@@ -75,9 +76,9 @@ bool PromoFixture::settle() {
 
 void PromoFixture::rigDraw(BigAdContainerHolder_133& panel, int32_t index, int32_t total) {
     for (uint32_t seed = 1;; ++seed) {
-        BigAdContainerHolder_133::randomEngine.seed(seed);
+        RandomSource::seed(seed);
         if (int32_t(panel.randomNumber(0, total - 1)) == index) {
-            BigAdContainerHolder_133::randomEngine.seed(seed);
+            RandomSource::seed(seed);
             return;
         }
     }

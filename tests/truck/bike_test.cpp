@@ -160,6 +160,7 @@ TEST_P(Rig, SetsUpTheClipsTheDisplayAndTheRulesUse) {
     Bike::isOnBack = true;  // left over from the truck before
     Bike& truck = makeTruck(n);
     EXPECT_FALSE(Bike::isOnBack);
+    EXPECT_EQ(&truck.spec(), &TruckTable::all()[size_t(n)]) << "the rig reads its own row";
     EXPECT_EQ(truck.life, 10);
     EXPECT_EQ(truck.speedEngine, 0);
     EXPECT_DOUBLE_EQ(truck.acceleration, kTopSpeed[n] / 3);

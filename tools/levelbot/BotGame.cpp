@@ -4,6 +4,7 @@
 
 #include "code/GameClasses.h"
 #include "code/GameSettings.h"
+#include "root/RandomSource.h"
 #include "promo/BigAdContainerHolder_133.h"
 
 namespace {
@@ -34,7 +35,7 @@ BotGame::BotGame(int32_t screenWidth, int32_t screenHeight) : storeDir_(freshFol
     app_ = std::make_unique<engine::App>(o, settings);
     GameClasses::registerAll(app_->library());
     main_ = std::make_shared<Main>();
-    Main::seedRandom(1);
+    RandomSource::seed(1);
     main_->name = "root";
     app_->run([&] { app_->stage().addChild(main_); });
 }

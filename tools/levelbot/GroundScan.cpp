@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/display/DisplayObject.h"
+#include "root/BodyNames.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ const std::string* clipName(b2Body* body) {
 
 bool isTerrain(b2Fixture* f) {
     const std::string* name = clipName(f->GetBody());
-    return name && *name == "terrain";
+    return name && *name == body::kTerrain;
 }
 
 // Keeps the nearest terrain hit along the ray.
@@ -42,7 +43,7 @@ constexpr double kProbeDepth = 60;
 GroundScan::GroundScan(b2World& world) : world_(world) {
     for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
         const std::string* name = clipName(body);
-        if (!name || *name != "butoi") continue;
+        if (!name || *name != body::kHazard) continue;
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
             hazards_.push_back({body->GetPosition(), double(f->GetShape()->m_radius)});
     }
@@ -53,7 +54,7 @@ void GroundScan::sampleTop() {
     double lo = 1e9, hi = -1e9;
     for (b2Body* body = world_.GetBodyList(); body; body = body->GetNext()) {
         const std::string* name = clipName(body);
-        if (!name || *name != "terrain") continue;
+        if (!name || *name != body::kTerrain) continue;
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
             lo = std::min(lo, double(f->GetAABB(0).lowerBound.x));
             hi = std::max(hi, double(f->GetAABB(0).upperBound.x));

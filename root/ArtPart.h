@@ -4,7 +4,8 @@
 
 #include "engine/display/Container.h"
 
-// The children that the art of a promotion clip must give it, found by instance name.
+// The children that a clip's art must give it, found by instance name (the promotion clips,
+// the selection screens, the truck's layout).
 class ArtPart {
 public:
     // The child, or nullptr with a message on stderr naming `owner`, so that art without it
@@ -20,6 +21,9 @@ public:
         if (found && !typed) wrongKind(name, owner);
         return typed;
     }
+
+    // The message for a child that the art lacks.
+    static void missing(const std::string& name, const std::string& owner);
 
 private:
     static void wrongKind(const std::string& name, const std::string& owner);

@@ -1,12 +1,16 @@
-#include "promo/ArtPart.h"
+#include "root/ArtPart.h"
 
 #include <iostream>
 
 engine::DisplayObjectPtr ArtPart::find(const engine::Container& clip, const std::string& name,
                                        const std::string& owner) {
     engine::DisplayObjectPtr found = clip.getChildByName(name);
-    if (!found) std::cerr << owner << ": the art has no child '" << name << "'\n";
+    if (!found) missing(name, owner);
     return found;
+}
+
+void ArtPart::missing(const std::string& name, const std::string& owner) {
+    std::cerr << owner << ": the art has no child '" << name << "'\n";
 }
 
 void ArtPart::wrongKind(const std::string& name, const std::string& owner) {
