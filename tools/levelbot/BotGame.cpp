@@ -4,8 +4,8 @@
 
 #include "code/GameClasses.h"
 #include "code/GameSettings.h"
-#include "root/RandomSource.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "root/RandomSource.h"
 
 namespace {
 std::filesystem::path freshFolder() {
