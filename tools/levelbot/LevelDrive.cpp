@@ -107,6 +107,10 @@ LevelDrive::Result LevelDrive::drive(int32_t level, int32_t truck, const Observe
         if (Main::levelPass) {
             result.won = true;
             result.seconds = 90 - main_.gameTime / 1000;
+            for (int64_t more = 1; more <= runOut_ && Main::masina; ++more) {
+                app_.tick();
+                if (observer) observer(frame + more, bot);
+            }
             break;
         }
         if (Main::gameOver) {

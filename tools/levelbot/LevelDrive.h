@@ -49,6 +49,9 @@ public:
     // Starts each drive at a frame count that is a multiple of n (see BotGame::alignFrames),
     // so that a drive's countdown does not hang on the drives before it. 1: at once.
     void setFrameAlignment(int64_t n) { alignment_ = n; }
+    // After a won drive, runs this many frames more for the observer: the end delay before
+    // the results, in which the truck rolls on past the finish.
+    void setRunOut(int64_t frames) { runOut_ = frames; }
     // The lessons the last run() ended with.
     const std::vector<SpeedPlan::Lesson>& lessons() const { return lessons_; }
 
@@ -63,4 +66,5 @@ private:
     bool verbose_ = false;
     bool notes_ = false;
     int64_t alignment_ = 1;
+    int64_t runOut_ = 0;
 };

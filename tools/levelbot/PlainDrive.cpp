@@ -4,6 +4,7 @@
 
 #include "code/Bike.h"
 #include "code/Main.h"
+#include "root/BodyNames.h"
 #include "tools/levelbot/BotGame.h"
 #include "tools/levelbot/WreckCause.h"
 
@@ -41,7 +42,7 @@ PlainDrive::Result PlainDrive::run(int32_t level, int32_t truck,
         }
         const Bike& t = *Main::masina;
         // A wrecked truck tumbling on through the end delay has no say in its rolls.
-        if (!Main::fall) rolls.frame(t.life, Bike::isOnBack, t.chassisClip()->prop("onback"));
+        if (!Main::fall) rolls.frame(t.life, Bike::isOnBack, t.chassisClip()->prop(prop::kOnBack));
         result.livesLost = int32_t(t.maxLife - std::max(t.life, 0.0));
         if (Main::levelPass) {
             result.won = true;

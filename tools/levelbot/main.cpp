@@ -11,6 +11,8 @@
 //   --features                  the lips, openings and saw blades the bot sees on each level
 //   --report [--jobs N]         how the levels play: the bot's times and lives, the accelerator
 //                               alone, careless drives and their rolls (N processes, default 6)
+//   --view [--jobs N]           what the player sees of the bot's drives on 4:3, 16:9, 20:9 and
+//                               5:4 screens
 //   --record LEVEL TRUCK FILE   a winning drive as a headless script (see the README)
 // The exit status is 0 when every drive asked for was won.
 #include "code/Main.h"
@@ -31,6 +33,7 @@
 #include "tools/levelbot/LevelDrive.h"
 #include "tools/levelbot/RoadAhead.h"
 #include "tools/levelbot/SurveyReport.h"
+#include "tools/levelbot/ViewSurvey.h"
 #include "tools/levelbot/WinRecording.h"
 
 namespace {
@@ -42,6 +45,7 @@ struct Options {
     bool verbose = false;
     bool features = false;
     bool report = false;
+    bool view = false;
     int32_t jobs = 6;
     std::optional<std::string> recordFile;
     std::optional<DriveTrace::Options> trace;
@@ -77,6 +81,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.features = true;
         } else if (a == "--report") {
             o.report = true;
+        } else if (a == "--view") {
+            o.view = true;
         } else if (a == "--jobs" && hasValue) {
             o.jobs = std::max(1, std::atoi(argv[++i]));
         } else if (a == "--record" && i + 3 < argc) {
@@ -186,6 +192,10 @@ int main(int argc, char** argv) {
     // The tables beside the art the harness loads, as the game itself does at start.
     LevelStore::load(VM_ASSET_DIR);
     if (o.recordFile) return record(o);
+    if (o.view) {
+        ViewSurvey::print(o.jobs);
+        return 0;
+    }
     if (o.report) {
         const bool won = SurveyReport::print(o.jobs);
         const double secs =

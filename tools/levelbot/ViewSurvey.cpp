@@ -1,0 +1,176 @@
+#include "tools/levelbot/ViewSurvey.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+
+#include "root/TruckTable.h"
+#include "tools/levelbot/BotGame.h"
+#include "tools/levelbot/ForkPool.h"
+#include "tools/levelbot/LevelDrive.h"
+#include "tools/levelbot/SurveyReport.h"
+#include "tools/levelbot/ViewCheck.h"
+
+namespace {
+
+constexpr int32_t kLevels = 18;
+constexpr int32_t kTrucks = TruckTable::kCount;
+
+std::string artFile() { return std::string(VM_ASSET_DIR) + "/library/levels.json"; }
+
+std::string encode(bool won, const ViewCheck::Figures& f) {
+    std::ostringstream out;
+    out << (won ? 1 : 0) << " " << f.frames << " " << f.truckCovered << " " << f.truckOff << " "
+        << f.wheelUnderPedal << " " << f.finishTruckShown << " " << f.finishBanners << " " << f.saws
+        << " " << f.sawLeadMin << " " << f.marks << " " << f.marksUnderHud << " "
+        << f.runOutShownMin << " " << f.banners << " " << f.tailFrames << " " << f.tailDepth;
+    return out.str();
+}
+
+bool decode(const std::string& text, ViewCheck::Figures& f) {
+    std::istringstream in(text);
+    int32_t won = 0;
+    in >> won >> f.frames >> f.truckCovered >> f.truckOff >> f.wheelUnderPedal >>
+        f.finishTruckShown >> f.finishBanners >> f.saws >> f.sawLeadMin >> f.marks >>
+        f.marksUnderHud >> f.runOutShownMin >> f.banners >> f.tailFrames >> f.tailDepth;
+    return won != 0 && bool(in);
+}
+
+std::string driveJob(size_t i, BotGame& game) {
+    const int32_t level = int32_t(i / kTrucks) + 1;
+    const int32_t truck = int32_t(i % kTrucks);
+    LevelDrive drive(game.app(), game.main());
+    drive.setFrameAlignment(3);
+    drive.setRunOut(ViewSurvey::kRunOutFrames);
+    ViewCheck check(game.main(), level, artFile());
+    const auto r = drive.run(level, truck, SurveyReport::kBotAttempts,
+                             [&check](int64_t frame, const DrivingBot&) { check.frame(frame); });
+    return encode(r.won, check.figures());
+}
+
+// One row: the level's five drives together.
+struct Row {
+    int32_t won = 0;
+    ViewCheck::Figures sum;
+    double finishShownMin = 1, runOutMin = 1, sawLeadMin = -1;
+    int32_t bannersLeast = 2, bannersMost = 0;
+};
+
+void addTo(Row& row, const ViewCheck::Figures& f) {
+    ++row.won;
+    row.sum.frames += f.frames;
+    row.sum.truckCovered += f.truckCovered;
+    row.sum.truckOff += f.truckOff;
+    row.sum.wheelUnderPedal += f.wheelUnderPedal;
+    row.finishShownMin = std::min(row.finishShownMin, f.finishTruckShown);
+    row.bannersLeast = std::min(row.bannersLeast, f.finishBanners);
+    row.bannersMost = std::max(row.bannersMost, f.finishBanners);
+    row.sum.saws = std::max(row.sum.saws, f.saws);
+    if (f.sawLeadMin >= 0)
+        row.sawLeadMin = row.sawLeadMin < 0 ? f.sawLeadMin : std::min(row.sawLeadMin, f.sawLeadMin);
+    row.sum.marks = f.marks;
+    row.sum.marksUnderHud = std::max(row.sum.marksUnderHud, f.marksUnderHud);
+    row.runOutMin = std::min(row.runOutMin, f.runOutShownMin);
+    row.sum.banners = f.banners;
+}
+
+double percent(int64_t part, int64_t whole) {
+    return whole ? 100.0 * double(part) / double(whole) : 0;
+}
+
+void printScreen(const ViewSurvey::Screen& screen, const std::vector<std::string>& answers,
+                 std::vector<ViewCheck::Figures>& all) {
+    std::printf(
+        "\n%s (%dx%d): %% of running frames; the finish: the least share of the truck in "
+        "view as it crossed and the gate's banners in view then (fewest-most); saw blades: the "
+        "least "
+        "seconds one was in view before the truck reached it; pick-ups and signs seen "
+        "under the head-up display; the run-out: the least share of the truck on the "
+        "screen in the end delay\n",
+        screen.name, screen.width, screen.height);
+    std::printf(
+        "level | truck >1/4 under | wheel >1/2 under | truck >1/4 off | finish: truck "
+        "banner | saws lead s | marks under HUD | run-out\n");
+    Row total;
+    for (int32_t level = 1; level <= kLevels; ++level) {
+        Row row;
+        for (int32_t t = 0; t < kTrucks; ++t) {
+            ViewCheck::Figures f;
+            const size_t i = size_t((level - 1) * kTrucks + t);
+            if (!decode(answers[i], f)) continue;
+            addTo(row, f);
+            all.push_back(f);
+        }
+        total.sum.frames += row.sum.frames;
+        total.sum.truckCovered += row.sum.truckCovered;
+        total.sum.truckOff += row.sum.truckOff;
+        total.sum.wheelUnderPedal += row.sum.wheelUnderPedal;
+        char saws[24] = "-";
+        if (row.sum.saws)
+            std::snprintf(saws, sizeof saws, "%d %.1f", row.sum.saws,
+                          std::max(0.0, row.sawLeadMin));
+        char banners[16];
+        std::snprintf(banners, sizeof banners, "%d-%d", row.bannersLeast, row.bannersMost);
+        std::printf(
+            "%5d | %15.2f%% | %15.2f%% | %13.2f%% | %12.0f%% %6s | %11s | %7d of %3d | "
+            "%5.0f%%%s\n",
+            level, percent(row.sum.truckCovered, row.sum.frames),
+            percent(row.sum.wheelUnderPedal, row.sum.frames),
+            percent(row.sum.truckOff, row.sum.frames), 100 * row.finishShownMin, banners, saws,
+            row.sum.marksUnderHud, row.sum.marks, 100 * row.runOutMin,
+            row.won < kTrucks ? "  (a drive not won)" : "");
+    }
+    std::printf("  all | %15.2f%% | %15.2f%% | %13.2f%% |\n",
+                percent(total.sum.truckCovered, total.sum.frames),
+                percent(total.sum.wheelUnderPedal, total.sum.frames),
+                percent(total.sum.truckOff, total.sum.frames));
+}
+
+void printBannersAndTails(const std::vector<ViewCheck::Figures>& first) {
+    std::printf("\nFinish gate banners above the ground (in view or not), by level:");
+    for (int32_t level = 1; level <= kLevels; ++level)
+        std::printf(" %d", first[size_t((level - 1) * kTrucks)].banners);
+    std::printf(
+        "\nStanding on the tail (nose up over 60 degrees, back wheel down), all "
+        "screens' drives: frames, deepest art under the ground (m), by truck:");
+    for (int32_t t = 0; t < kTrucks; ++t) {
+        int64_t frames = 0;
+        double depth = 0;
+        for (size_t i = size_t(t); i < first.size(); i += kTrucks) {
+            frames += first[i].tailFrames;
+            depth = std::max(depth, first[i].tailDepth);
+        }
+        std::printf("  %d: %lld %.2f", t, static_cast<long long>(frames), depth);
+    }
+    std::printf("\n");
+}
+
+}  // namespace
+
+const std::vector<ViewSurvey::Screen>& ViewSurvey::screens() {
+    static const std::vector<Screen> s = {
+        {"4:3", 1024, 768}, {"16:9", 1280, 720}, {"20:9", 1600, 720}, {"5:4", 1280, 1024}};
+    return s;
+}
+
+void ViewSurvey::print(int32_t workers) {
+    std::vector<ViewCheck::Figures> byDrive(size_t(kLevels * kTrucks));
+    for (const Screen& screen : screens()) {
+        const auto answers = ForkPool::run(byDrive.size(), workers, [&screen]() -> ForkPool::Job {
+            auto game = std::make_shared<BotGame>(screen.width, screen.height);
+            game->toTitle();
+            return [game](size_t i) { return driveJob(i, *game); };
+        });
+        std::vector<ViewCheck::Figures> all;
+        printScreen(screen, answers, all);
+        for (size_t i = 0; i < answers.size(); ++i) {
+            ViewCheck::Figures f;
+            decode(answers[i], f);
+            byDrive[i].banners = f.banners;
+            byDrive[i].tailFrames += f.tailFrames;
+            byDrive[i].tailDepth = std::max(byDrive[i].tailDepth, f.tailDepth);
+        }
+    }
+    printBannersAndTails(byDrive);
+}
