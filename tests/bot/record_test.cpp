@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "FeedServer.h"
+#include "app/ScratchFolder.h"
 #include "tools/levelbot/WinRecording.h"
 
 extern char** environ;
@@ -21,16 +21,6 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::random_device rd;
-        path = fs::temp_directory_path() / ("vellamunt-record-" + std::to_string(rd()));
-        fs::create_directories(path);
-    }
-    ~TempFolder() { fs::remove_all(path); }
-};
 
 // Runs the game program headless and waits for it; its exit status.
 int runGame(const std::vector<std::string>& args) {
@@ -78,10 +68,10 @@ TEST_P(RecordedWin, PlaysBackToTheSameWinOnTheSameFrame) {
         EXPECT_LE(frame, rec.finishFrame + 1) << line;
     }
 
-    TempFolder folder;
-    const fs::path script = folder.path / "win.txt";
+    const ScratchFolder folder("vellamunt-record");
+    const fs::path script = folder.path() / "win.txt";
     std::ofstream(script) << rec.script;
-    const fs::path store = folder.path / "store";
+    const fs::path store = folder.path() / "store";
     fs::create_directories(store);
     std::ofstream(store / "VellamuntProgress.json") << nlohmann::json{
         {"currentCar", truck},
@@ -96,9 +86,9 @@ TEST_P(RecordedWin, PlaysBackToTheSameWinOnTheSameFrame) {
 
     // To the end of the script: the frame after the finish.
     auto args = common;
-    args.insert(args.end(), {"--dump", (folder.path / "end.json").string()});
+    args.insert(args.end(), {"--dump", (folder.path() / "end.json").string()});
     ASSERT_EQ(runGame(args), 0);
-    const auto end = readJson(folder.path / "end.json");
+    const auto end = readJson(folder.path() / "end.json");
     ASSERT_TRUE(end.is_object());
     EXPECT_EQ(end["frame"], rec.finishFrame + 2);
     EXPECT_EQ(end["state"]["currentLevel"], level);
@@ -110,9 +100,9 @@ TEST_P(RecordedWin, PlaysBackToTheSameWinOnTheSameFrame) {
     // Stopped before the finish frame: not yet won.
     args = common;
     args.insert(args.end(), {"--frames", std::to_string(rec.finishFrame), "--dump",
-                             (folder.path / "before.json").string()});
+                             (folder.path() / "before.json").string()});
     ASSERT_EQ(runGame(args), 0);
-    const auto before = readJson(folder.path / "before.json");
+    const auto before = readJson(folder.path() / "before.json");
     ASSERT_TRUE(before.is_object());
     EXPECT_EQ(before["state"]["levelPass"], false);
     EXPECT_EQ(before["state"]["fall"], false);

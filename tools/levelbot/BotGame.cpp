@@ -1,41 +1,38 @@
 #include "tools/levelbot/BotGame.h"
 
-#include <random>
+#include <filesystem>
 
+#include "app/CommandLine.h"
+#include "app/HeadlessRunner.h"
+#include "app/LaunchOptions.h"
 #include "code/GameClasses.h"
-#include "code/GameSettings.h"
 #include "promo/BigAdContainerHolder_133.h"
 #include "root/RandomSource.h"
 
 namespace {
-std::filesystem::path freshFolder() {
-    std::random_device rd;
-    auto dir = std::filesystem::temp_directory_path() /
-               ("vellamunt-bot-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(dir);
-    return dir;
+// Data is found from the program's folder, as the game finds it.
+std::filesystem::path programFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe.parent_path();
 }
 }  // namespace
 
-BotGame::BotGame(int32_t screenWidth, int32_t screenHeight) : storeDir_(freshFolder()) {
-    engine::Settings settings;
-    GameSettings::addDefaults(settings);
+BotGame::BotGame(int32_t screenWidth, int32_t screenHeight) : store_("vellamunt-bot") {
+    CommandLine cmd;
+    cmd.headless = true;
+    cmd.screenWidth = screenWidth;
+    cmd.screenHeight = screenHeight;
+    cmd.storeDir = store_.path().string();
     // Nothing leaves this machine: an unused local port refuses the feed at once.
-    settings.set("feedServer", "http://127.0.0.1:9");
-    engine::App::Options o;
-    o.headless = true;
-    o.screenWidth = screenWidth;
-    o.screenHeight = screenHeight;
-    o.assetDir = VM_ASSET_DIR;
-    o.soundDir = VM_SOUND_DIR;
-    o.storeDir = storeDir_.string();
-    o.adsMode = settings.get("ads");
-    o.fontPath = settings.get("font");
-    o.fontBoldPath = settings.get("fontBold");
-    app_ = std::make_unique<engine::App>(o, settings);
+    cmd.overrides = {"feedServer=http://127.0.0.1:9"};
+    engine::Settings settings;
+    LaunchOptions::loadSettings(cmd, settings);
+    app_ = std::make_unique<engine::App>(
+        LaunchOptions::make(cmd, settings, programFolder(), std::nullopt), settings);
     GameClasses::registerAll(app_->library());
     main_ = std::make_shared<Main>();
-    RandomSource::seed(1);
+    RandomSource::seed(HeadlessRunner::kRandomSeed);
     main_->name = "root";
     app_->run([&] { app_->stage().addChild(main_); });
 }
@@ -44,8 +41,6 @@ BotGame::~BotGame() {
     main_.reset();
     app_.reset();
     Main::resetStatics();
-    std::error_code ignored;
-    std::filesystem::remove_all(storeDir_, ignored);
 }
 
 void BotGame::toTitle() {

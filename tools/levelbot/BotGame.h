@@ -1,15 +1,14 @@
 #pragma once
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 
+#include "app/ScratchFolder.h"
 #include "code/Main.h"
 #include "engine/app/App.h"
 
-// The whole game on the headless app for the bot's drives: the game's own settings, no feed
-// server (the drives put the promotion panel online themselves), its store in a fresh
-// temporary folder that goes with it, and the game's random draws seeded as a headless run
-// seeds them.
+// The whole game on the headless app for the bot's drives, set up as `vellamunt --headless
+// --screen WxH` sets it up: the game's settings, its random draws seeded alike, a scratch store
+// that goes with it, and no feed server (the drives put the promotion panel online themselves).
 class BotGame {
 public:
     explicit BotGame(int32_t screenWidth = 1280, int32_t screenHeight = 720);
@@ -31,7 +30,7 @@ public:
     static void putPanelOnline();
 
 private:
-    std::filesystem::path storeDir_;
+    ScratchFolder store_;
     std::unique_ptr<engine::App> app_;
     std::shared_ptr<Main> main_;
 };
