@@ -14,7 +14,8 @@ constexpr int64_t kFramesPerTry = 90 * 30 + 70;
 }  // namespace
 
 PlainDrive::Result PlainDrive::run(int32_t level, int32_t truck,
-                                   const PlainDriver::Options& options, int32_t tries) {
+                                   const PlainDriver::Options& options, int32_t tries,
+                                   const Observer& observer) {
     Result result;
     auto& app = game_.app();
     auto& main = game_.main();
@@ -40,6 +41,7 @@ PlainDrive::Result PlainDrive::run(int32_t level, int32_t truck,
             wrecked = false;
             ++result.tries;
         }
+        if (observer) observer(frame);
         const Bike& t = *Main::masina;
         // A wrecked truck tumbling on through the end delay has no say in its rolls.
         if (!Main::fall) rolls.frame(t.life, Bike::isOnBack, t.chassisClip()->prop(prop::kOnBack));

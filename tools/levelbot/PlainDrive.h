@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "tools/levelbot/PlainDriver.h"
@@ -21,9 +22,14 @@ public:
         RollWatch::Summary rolls;
     };
 
+    // Called after every frame of the drive, with the frame's number from 0 (a restart does not
+    // start the count again).
+    using Observer = std::function<void(int64_t)>;
+
     explicit PlainDrive(BotGame& game) : game_(game) {}
 
-    Result run(int32_t level, int32_t truck, const PlainDriver::Options& driver, int32_t tries);
+    Result run(int32_t level, int32_t truck, const PlainDriver::Options& driver, int32_t tries,
+               const Observer& observer = nullptr);
 
 private:
     BotGame& game_;

@@ -23,10 +23,13 @@ ScreenView::ScreenView(const Main& main) {
 
 std::vector<engine::Point> ScreenView::samples(const engine::DisplayObject& art, int nx, int ny,
                                                bool disc) {
+    return samples(art.localBounds(), art.concatenatedMatrix(), nx, ny, disc);
+}
+
+std::vector<engine::Point> ScreenView::samples(const engine::Rect& b, const engine::Matrix& toStage,
+                                               int nx, int ny, bool disc) {
     std::vector<engine::Point> out;
-    const engine::Rect b = art.localBounds();
     if (!b.valid) return out;
-    const engine::Matrix toStage = art.concatenatedMatrix();
     for (int i = 0; i < nx; ++i) {
         for (int j = 0; j < ny; ++j) {
             const double u = (i + 0.5) / nx, v = (j + 0.5) / ny;

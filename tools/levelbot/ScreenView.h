@@ -24,6 +24,10 @@ public:
     // `disc`: only those inside the ellipse the bounds hold (a wheel).
     static std::vector<engine::Point> samples(const engine::DisplayObject& art, int nx, int ny,
                                               bool disc = false);
+    // The same over a rectangle of an object's own space, taken to the stage by `toStage`.
+    static std::vector<engine::Point> samples(const engine::Rect& local,
+                                              const engine::Matrix& toStage, int nx, int ny,
+                                              bool disc = false);
 
     // Shares of the points, 0..1: on the screen; under a pedal; under a pedal or the head-up
     // display.

@@ -21,11 +21,6 @@ constexpr double kClock = 90;
 using Job = SurveyReport::Job;
 using Kind = Job::Kind;
 
-// Each careless drive has a seed of its own, the same on every run.
-uint32_t carelessSeed(int32_t level, int32_t truck, int32_t n) {
-    return uint32_t(level * 10000 + truck * 100 + n + 1);
-}
-
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -59,7 +54,7 @@ std::string carelessJob(const Job& job, BotGame& game) {
     RollWatch::Summary all;
     for (int32_t n = 0; n < SurveyReport::kCarelessSeeds; ++n) {
         PlainDriver::Options o;
-        o.tiltSeed = carelessSeed(job.level, job.truck, n);
+        o.tiltSeed = SurveyReport::carelessSeed(job.level, job.truck, n);
         const PlainDrive::Result r = PlainDrive(game).run(job.level, job.truck, o, 1);
         if (r.won) wins << " " << r.seconds;
         all.add(r.rolls);
@@ -240,6 +235,10 @@ void printRolls(const Answers& a) {
 }
 
 }  // namespace
+
+uint32_t SurveyReport::carelessSeed(int32_t level, int32_t truck, int32_t n) {
+    return uint32_t(level * 10000 + truck * 100 + n + 1);
+}
 
 int32_t SurveyReport::newestTruck(int32_t level) {
     int32_t newest = 0;

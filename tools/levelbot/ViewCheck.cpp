@@ -9,13 +9,12 @@
 #include "tools/levelbot/GroundScan.h"
 #include "tools/levelbot/LevelMarks.h"
 #include "tools/levelbot/ScreenView.h"
+#include "tools/levelbot/TailCheck.h"
 
 namespace {
 
 constexpr double kQuarter = 0.25;
 constexpr double kHalf = 0.5;
-// Nose up by more than this (radians) with the back wheel down: standing on its tail.
-constexpr double kOnTail = 1.05;
 constexpr double kFps = 30;
 
 const engine::DisplayObject* artOf(b2Body* body) {
@@ -28,14 +27,6 @@ void add(std::vector<engine::Point>& to, const engine::DisplayObject* art, int n
     if (!art) return;
     const auto more = ScreenView::samples(*art, nx, ny, disc);
     to.insert(to.end(), more.begin(), more.end());
-}
-
-bool touchesGround(b2Body* wheel) {
-    for (b2ContactEdge* e = wheel ? wheel->GetContactList() : nullptr; e; e = e->next)
-        if (e->contact->IsTouching() && !e->contact->GetFixtureA()->IsSensor() &&
-            !e->contact->GetFixtureB()->IsSensor())
-            return true;
-    return false;
 }
 
 }  // namespace
@@ -51,6 +42,7 @@ void ViewCheck::start() {
     saws_.clear();
     marks_.clear();
     scan_ = std::make_unique<GroundScan>(*main_._world);
+    tail_ = std::make_unique<TailCheck>(main_, *scan_);
     for (b2Body* b = main_._world->GetBodyList(); b; b = b->GetNext()) {
         const auto* art = artOf(b);
         const b2Fixture* f = b->GetFixtureList();
@@ -72,9 +64,7 @@ void ViewCheck::frame(int64_t frame) {
     if (frame == 0) start();
     const Bike& truck = *Main::masina;
     const ScreenView view(main_);
-    std::vector<engine::Point> body;
-    add(body, truck.chassisClip().get(), 10, 5);
-    add(body, artOf(truck.bodyB3), 8, 5);
+    const std::vector<engine::Point> body = TailCheck::truckArt(truck);
     if (Main::levelPass) {
         if (!crossed_) finishCrossed(view, body);
         const double shown = view.shown(body);
@@ -94,10 +84,12 @@ void ViewCheck::frame(int64_t frame) {
         }
     }
     double front = -1e9;
-    for (const auto& p : body) front = std::max(front, toMetres(p).x);
+    for (const auto& p : body) front = std::max(front, TailCheck::toMetres(main_, p).x);
     watchSaws(view, front);
     watchMarks(view);
-    watchTail(body);
+    tail_->frame();
+    figures_.tailFrames = tail_->frames();
+    figures_.tailDepth = tail_->depth();
 }
 
 void ViewCheck::finishCrossed(const ScreenView& view, const std::vector<engine::Point>& truck) {
@@ -131,18 +123,6 @@ void ViewCheck::watchMarks(const ScreenView& view) {
     }
 }
 
-void ViewCheck::watchTail(const std::vector<engine::Point>& truck) {
-    const Bike& t = *Main::masina;
-    const double angle = std::remainder(t.bodyB->GetAngle(), 2 * M_PI);
-    if (angle > -kOnTail || !touchesGround(t.backWheel)) return;
-    ++figures_.tailFrames;
-    for (const auto& p : truck) {
-        const engine::Point m = toMetres(p);
-        if (auto top = scan_->top(m.x))
-            figures_.tailDepth = std::max(figures_.tailDepth, m.y - *top);
-    }
-}
-
 // The finish gate's banners whose middle stands above the ground at their middle; with a view,
 // only those of them at least half in view.
 int32_t ViewCheck::bannersAboveGround(const ScreenView* view) const {
@@ -162,9 +142,4 @@ int32_t ViewCheck::bannersAboveGround(const ScreenView* view) const {
         if (top && y < *top && seen) ++n;
     }
     return n;
-}
-
-engine::Point ViewCheck::toMetres(engine::Point stage) const {
-    const engine::Point local = main_.levelContainer->concatenatedMatrix().inverted().apply(stage);
-    return {local.x / main_.world_scale, local.y / main_.world_scale};
 }

@@ -10,6 +10,7 @@ class DisplayObject;
 }
 class Main;
 class GroundScan;
+class TailCheck;
 
 // What the player saw of one drive, frame by frame: how often the truck or a wheel hid under
 // a pedal or the head-up display, or left the screen; whether the finish was crossed in view;
@@ -54,14 +55,13 @@ private:
     void finishCrossed(const class ScreenView& view, const std::vector<engine::Point>& truck);
     void watchSaws(const ScreenView& view, double truckFront);
     void watchMarks(const ScreenView& view);
-    void watchTail(const std::vector<engine::Point>& truck);
     int32_t bannersAboveGround(const ScreenView* view) const;
-    engine::Point toMetres(engine::Point stage) const;
 
     Main& main_;
     int32_t level_;
     std::string artFile_;
     std::unique_ptr<GroundScan> scan_;
+    std::unique_ptr<TailCheck> tail_;
     std::vector<Tracked> saws_;
     std::vector<Tracked> marks_;
     bool crossed_ = false;

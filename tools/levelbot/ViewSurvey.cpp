@@ -8,8 +8,11 @@
 #include "root/TruckTable.h"
 #include "tools/levelbot/BotGame.h"
 #include "tools/levelbot/ForkPool.h"
+#include "tools/levelbot/GroundScan.h"
 #include "tools/levelbot/LevelDrive.h"
+#include "tools/levelbot/PlainDrive.h"
 #include "tools/levelbot/SurveyReport.h"
+#include "tools/levelbot/TailCheck.h"
 #include "tools/levelbot/ViewCheck.h"
 
 namespace {
@@ -47,6 +50,32 @@ std::string driveJob(size_t i, BotGame& game) {
     const auto r = drive.run(level, truck, SurveyReport::kBotAttempts,
                              [&check](int64_t frame, const DrivingBot&) { check.frame(frame); });
     return encode(r.won, check.figures());
+}
+
+// Careless drives of one level with one truck (those of the report), for the tail stands they
+// make far more often than the bot: "frames depth".
+std::string tailJob(size_t i, BotGame& game) {
+    const int32_t level = int32_t(i / kTrucks) + 1;
+    const int32_t truck = int32_t(i % kTrucks);
+    int64_t frames = 0;
+    double depth = 0;
+    for (int32_t n = 0; n < SurveyReport::kCarelessSeeds; ++n) {
+        std::unique_ptr<GroundScan> ground;
+        std::unique_ptr<TailCheck> tail;
+        PlainDriver::Options o;
+        o.tiltSeed = SurveyReport::carelessSeed(level, truck, n);
+        PlainDrive(game).run(level, truck, o, 1, [&](int64_t frame) {
+            if (frame == 0) {
+                ground = std::make_unique<GroundScan>(*game.main()._world);
+                tail = std::make_unique<TailCheck>(game.main(), *ground);
+            }
+            tail->frame();
+        });
+        if (!tail) continue;
+        frames += tail->frames();
+        depth = std::max(depth, tail->depth());
+    }
+    return std::to_string(frames) + " " + std::to_string(depth);
 }
 
 // One row: the level's five drives together.
@@ -127,23 +156,36 @@ void printScreen(const ViewSurvey::Screen& screen, const std::vector<std::string
                 percent(total.sum.truckOff, total.sum.frames));
 }
 
-void printBannersAndTails(const std::vector<ViewCheck::Figures>& first) {
+void printBanners(const std::vector<ViewCheck::Figures>& byDrive) {
     std::printf("\nFinish gate banners above the ground (in view or not), by level:");
     for (int32_t level = 1; level <= kLevels; ++level)
-        std::printf(" %d", first[size_t((level - 1) * kTrucks)].banners);
-    std::printf(
-        "\nStanding on the tail (nose up over 60 degrees, back wheel down), all "
-        "screens' drives: frames, deepest art under the ground (m), by truck:");
-    for (int32_t t = 0; t < kTrucks; ++t) {
-        int64_t frames = 0;
-        double depth = 0;
-        for (size_t i = size_t(t); i < first.size(); i += kTrucks) {
-            frames += first[i].tailFrames;
-            depth = std::max(depth, first[i].tailDepth);
-        }
-        std::printf("  %d: %lld %.2f", t, static_cast<long long>(frames), depth);
-    }
+        std::printf(" %d", byDrive[size_t((level - 1) * kTrucks)].banners);
     std::printf("\n");
+}
+
+// Tail stands of the bot's drives (on every screen) and of the careless drives.
+void printTails(const std::vector<ViewCheck::Figures>& byDrive,
+                const std::vector<std::string>& careless) {
+    std::printf(
+        "\nStanding on the tail (nose up by 60-120 degrees, back wheel down): frames, and "
+        "how deep the truck's art went under the ground then (m)\n");
+    std::printf("truck |   bot's drives  | careless drives\n");
+    for (int32_t t = 0; t < kTrucks; ++t) {
+        int64_t botFrames = 0, carelessFrames = 0;
+        double botDepth = 0, carelessDepth = 0;
+        for (size_t i = size_t(t); i < byDrive.size(); i += kTrucks) {
+            botFrames += byDrive[i].tailFrames;
+            botDepth = std::max(botDepth, byDrive[i].tailDepth);
+            std::istringstream in(careless[i]);
+            int64_t frames = 0;
+            double depth = 0;
+            in >> frames >> depth;
+            carelessFrames += frames;
+            carelessDepth = std::max(carelessDepth, depth);
+        }
+        std::printf("%5d | %6lld %6.2f m | %6lld %6.2f m\n", t, static_cast<long long>(botFrames),
+                    botDepth, static_cast<long long>(carelessFrames), carelessDepth);
+    }
 }
 
 }  // namespace
@@ -172,5 +214,11 @@ void ViewSurvey::print(int32_t workers) {
             byDrive[i].tailDepth = std::max(byDrive[i].tailDepth, f.tailDepth);
         }
     }
-    printBannersAndTails(byDrive);
+    printBanners(byDrive);
+    const auto careless = ForkPool::run(byDrive.size(), workers, []() -> ForkPool::Job {
+        auto game = std::make_shared<BotGame>();
+        game->toTitle();
+        return [game](size_t i) { return tailJob(i, *game); };
+    });
+    printTails(byDrive, careless);
 }
