@@ -32,6 +32,10 @@ ordered_json numbers(const std::vector<double>& v) {
 }
 
 ordered_json state(Main& m) {
+    // Before the first run the run's keys show the values a run starts from.
+    const LevelRun* run = m.run();
+    static const RunFlags kNoFlags;
+    const RunFlags& flags = run ? static_cast<const RunFlags&>(*run) : kNoFlags;
     ordered_json s;
     s["TYPE_DEVICE"] = Main::TYPE_DEVICE;
     s["TYPE_CATEGORY"] = Main::TYPE_CATEGORY;
@@ -78,11 +82,11 @@ ordered_json state(Main& m) {
     s["soundisplaying"] = m.soundisplaying;
     s["idleSndIsPlaying"] = m.idleSndIsPlaying;
     s["isAcc"] = m.isAcc;
-    s["gameOver"] = Main::gameOver;
-    s["levelPass"] = Main::levelPass;
-    s["fall"] = Main::fall;
-    s["fallNr"] = number(Main::fallNr);
-    s["stars"] = number(Main::stars);
+    s["gameOver"] = flags.gameOver;
+    s["levelPass"] = flags.levelPass;
+    s["fall"] = flags.fall;
+    s["fallNr"] = number(flags.fallNr);
+    s["stars"] = number(flags.stars);
     s["pauzaOn"] = Main::pauzaOn;
     s["exitScreenPop"] = Main::exitScreenPop;
     s["bigAdContainerOn"] = Main::bigAdContainerOn;
@@ -100,7 +104,7 @@ ordered_json state(Main& m) {
     s["isRight"] = Main::isRight;
     s["spacePress"] = m.spacePress;
     s["controlPress"] = m.controlPress;
-    s["l"] = m.l;
+    s["l"] = run ? run->l : 0;
     s["gameTime"] = number(m.gameTime);
     s["prevTime"] = m.prevTime;
     s["isTimerPaused"] = m.isTimerPaused;
@@ -115,15 +119,15 @@ ordered_json state(Main& m) {
     s["fpsP"] = number(m.fpsP);
     s["loadingTime"] = number(m.loadingTime);
     s["percent"] = number(m.percent);
-    s["boxes"] = number(m.boxes);
+    s["boxes"] = number(run ? run->boxes : -1);
     s["at"] = number(Main::at);
     s["currentFrame"] = m.currentFrame();
     s["isOnline"] = Main::bigAdContainer ? ordered_json(m.panelOnline()) : ordered_json(nullptr);
     return s;
 }
-ordered_json truck() {
-    if (!Main::masina) return nullptr;
-    const Bike& b = *Main::masina;
+ordered_json truck(const LevelRun* run) {
+    if (!run || !run->masina) return nullptr;
+    const Bike& b = *run->masina;
     ordered_json t;
     t["life"] = number(b.life);
     t["isDead"] = b.isDead;
@@ -135,15 +139,15 @@ ordered_json truck() {
     }
     t["speedEngine"] = number(b.speedEngine);
     t["nos"] = number(b.nos);
-    t["isOnBack"] = Bike::isOnBack;
+    t["isOnBack"] = b.isOnBack;
     return t;
 }
 
-ordered_json hud() {
-    if (!Main::interfata) return nullptr;
+ordered_json hud(const LevelRun* run) {
+    if (!run || !run->interfata) return nullptr;
     ordered_json h;
     for (const char* name : {"level", "time", "stars", "life"}) {
-        auto field = Main::interfata->child<engine::TextField>(name);
+        auto field = run->interfata->child<engine::TextField>(name);
         h[name] = field ? ordered_json(field->text()) : ordered_json(nullptr);
     }
     return h;
@@ -210,8 +214,8 @@ ordered_json StateDump::make(engine::App& app, Main& main, const ordered_json& p
     d["opened"] = app.urls().opened();
     d["requests"] = app.http().requested();
     d["requestCount"] = app.http().requestCount();
-    d["truck"] = truck();
-    d["hud"] = hud();
+    d["truck"] = truck(main.run());
+    d["hud"] = hud(main.run());
     d["probes"] = probes;
     return d;
 }

@@ -10,10 +10,9 @@
 #include "app/LaunchOptions.h"
 #include "app/ScratchFolder.h"
 #include "app/Script.h"
-#include "code/GameClasses.h"
+#include "code/GameBoot.h"
 #include "engine/app/App.h"
 #include "engine/sdl/SdlFrontEnd.h"
-#include "levels/LevelStore.h"
 
 #ifndef VM_VERSION
 #define VM_VERSION "0.0.0"
@@ -42,11 +41,7 @@ int runGame(const CommandLine& cmd, const std::filesystem::path& exeDir) {
         options.storeDir = scratchStore->path().string();
     }
     engine::App app(options, settings);
-    LevelStore::load(app.options().assetDir);
-    GameClasses::registerAll(app.library());
-    auto main = std::make_shared<Main>();
-    main->name = "root";
-    app.run([&] { app.stage().addChild(main); });
+    auto main = GameBoot::start(app);
 
     int code = cmd.headless
                    ? HeadlessRunner(app, *main).run(script, cmd.frames, cmd.dump, cmd.screenshot)

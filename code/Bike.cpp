@@ -5,16 +5,15 @@
 #include <iostream>
 #include <numbers>
 
-#include "code/Main.h"
+#include "code/LevelRun.h"
 #include "engine/app/Services.h"
 #include "engine/library/Library.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/time/Clock.h"
 #include "root/ArtPart.h"
 #include "root/BodyNames.h"
+#include "root/SharedState.h"
 #include "root/TruckTable.h"
-
-bool Bike::isOnBack = false;
 
 namespace {
 
@@ -33,8 +32,11 @@ std::shared_ptr<engine::Sound> truckSound(const std::string& name) {
 
 }  // namespace
 
-Bike::Bike(b2World* world, double worldScale, std::shared_ptr<engine::MovieClip> container)
-    : _world(world), world_scale(worldScale), levelContainer(std::move(container)) {
+Bike::Bike(LevelRun& run, double worldScale, std::shared_ptr<engine::MovieClip> container)
+    : run_(run),
+      _world(&run.world()),
+      world_scale(worldScale),
+      levelContainer(std::move(container)) {
     expSnd = truckSound("Explosion");
     sawSnd = truckSound("Saw");
 }
@@ -74,10 +76,10 @@ void Bike::setupCar() {
     makeSuspensiiF();
     makeSuspensiiS();
 
-    Main::dinamicObjects.push_back(bodyB);
-    Main::dinamicObjects.push_back(backWheel);
-    Main::dinamicObjects.push_back(frontWheel);
-    if (middleWheel) Main::dinamicObjects.push_back(middleWheel);
+    run_.dinamicObjects.push_back(bodyB);
+    run_.dinamicObjects.push_back(backWheel);
+    run_.dinamicObjects.push_back(frontWheel);
+    if (middleWheel) run_.dinamicObjects.push_back(middleWheel);
     if (auto f = flame()) f->gotoAndStop(1);
 }
 
@@ -184,7 +186,7 @@ b2Body* Bike::makeBody(const std::string& symbol, b2Vec2 from, b2Vec2 to) {
     // A zero-length bar would be a degenerate box; a layout fault must not bring the game down.
     const double halfLength = std::max(length / 2 / world_scale, 0.01);
     addBox(body, halfLength, kBarHalfThickness, {0, 0}, 2, 0, 0);
-    if (symbol != "null") Main::dinamicObjects.push_back(body);
+    if (symbol != "null") run_.dinamicObjects.push_back(body);
     return body;
 }
 
@@ -343,7 +345,7 @@ std::shared_ptr<engine::MovieClip> Bike::flame() const {
 // ---------------------------------------------------------------- control law
 
 void Bike::getKeys(bool up, bool down, bool left, bool right, bool controlKey, bool handbrake) {
-    if (Main::pauzaOn || Main::exitScreenPop || Main::bigAdContainerOn) return;
+    if (SharedState::pauzaOn || SharedState::exitScreenPop || SharedState::bigAdContainerOn) return;
     if (!bodyB) return;
     accelerate = up;
     brake = down;
@@ -391,8 +393,8 @@ void Bike::setWheelSpin(double spin) {
 
 // Tilt steering by the device's accelerometer; both switches are off in this game.
 void Bike::tiltSteering() {
-    if (!Main::useAccelerometer || !Main::controlTypeAccelerometer) return;
-    const double tilt = Main::tilt;
+    if (!SharedState::useAccelerometer || !SharedState::controlTypeAccelerometer) return;
+    const double tilt = SharedState::tilt;
     if (tilt > 0.2) {
         bodyDeg = getDegrees(bodyB->GetAngle());
         const double k = bodyDeg > 45 ? -2.1 : bodyDeg > 0 ? -1.9 : -1.7;
@@ -408,11 +410,11 @@ void Bike::tiltSteering() {
 void Bike::trickDetector() {
     rot = Rotation(bodyB->GetAngle());
     if (previousRot > 3 && rot < -3 && time == maxtime) {
-        Main::showTextTrick(false);
+        if (run_.onTrick) run_.onTrick(false);
         time = 0;
     }
     if (previousRot < -160 && rot > 160 && time == maxtime) {
-        Main::showTextTrick(true);
+        if (run_.onTrick) run_.onTrick(true);
         time = 0;
     }
     if (time != maxtime) time += 1;
@@ -454,7 +456,7 @@ void Bike::detachBikerC() { wreck(sawSnd); }
 void Bike::wreck(const std::shared_ptr<engine::Sound>& sound) {
     if (isDead) return;
     isDead = true;
-    if (Main::soundOn && sound) expCh = sound->play(0, 0, game::kCrashVolume);
+    if (SharedState::soundOn && sound) expCh = sound->play(0, 0, game::kCrashVolume);
     destroyJoint(motor1);
     destroyJoint(motor2);
     motor1 = motor2 = nullptr;

@@ -11,6 +11,8 @@
 #include "root/GameConstants.h"
 #include "root/TruckTable.h"
 
+class LevelRun;
+
 namespace engine {
 class Sound;
 class SoundChannel;
@@ -26,7 +28,8 @@ class SoundChannel;
 // queue: the frame loop calls afterStep() right after each world step to carry them out.
 class Bike {
 public:
-    Bike(b2World* world, double worldScale, std::shared_ptr<engine::MovieClip> container);
+    // A truck of `run`, in its world.
+    Bike(LevelRun& run, double worldScale, std::shared_ptr<engine::MovieClip> container);
     ~Bike();
     Bike(const Bike&) = delete;
     Bike& operator=(const Bike&) = delete;
@@ -66,7 +69,7 @@ public:
     const std::shared_ptr<engine::MovieClip>& chassisClip() const { return chassisArt_; }
 
     // ---- Rig state
-    static bool isOnBack;
+    bool isOnBack = false;  // the cabin touches the ground (set by the contact rules)
     double maxLife = 10;
     double life = 1;
     b2RevoluteJoint* motor1 = nullptr;  // back wheel bearing
@@ -81,6 +84,7 @@ public:
     b2Vec2 POSITION{0, 0};
     std::shared_ptr<engine::MovieClip> poz;
     double type = 0;
+    LevelRun& run_;
     b2World* _world;
     double world_scale;
     std::shared_ptr<engine::MovieClip> levelContainer;

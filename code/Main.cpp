@@ -187,7 +187,6 @@ void Main::initiateOnce() {
     pauseMusicPosition = 0;
     pauseMusicPosition2 = 0;
     isMusicMenu = true;
-    contact_listener = std::make_shared<custom_contact_listener>();
     currentLevel = 1;
     selectableLevel = 1;
     totalLevels = 18;
@@ -197,7 +196,6 @@ void Main::initiateOnce() {
     positionIterations = 2;
     currentCar = 0;
     selectableCar = 1;
-    CheckPointArray.clear();
     playerSpeed.clear();
     playerWheels.clear();
     pretMasini.clear();
@@ -217,15 +215,13 @@ void Main::initiateEveryTime() {
     firstTimePlay = 0;
     resetKeys();
     pauzaOn = false;
-    dreptunghi = engine::Rect::of(STAGEWIDTHScale / 3.5, STAGEHEIGHT / 2.0, 1, 1);
-    gameOver = false;
+    if (run_) {
+        run_->dreptunghi = engine::Rect::of(STAGEWIDTHScale / 3.5, STAGEHEIGHT / 2.0, 1, 1);
+        run_->startValues();
+    }
     timeBeforEndScreen = 30;
-    levelPass = false;
-    fall = false;
-    fallNr = 1;
     idleSndIsPlaying = false;
     isAcc = false;
-    stars = 0;
     tilt = 0;
     gameStarted = true;
     gameStartedLast = false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "code/LevelRun.h"
 #include "engine/display/MovieClip.h"
 #include "engine/display/Shape.h"
 #include "root/GameConstants.h"
@@ -21,12 +22,8 @@ class Store;
 class Timer;
 class AdNetwork;
 }  // namespace engine
-class Bike;
-class Obiect;
-class Viewport;
+class LevelRun;
 class ViewportScroll;
-class ScreenControl;
-class custom_contact_listener;
 
 // The root of the game: all shared state and the screen flow. Class-wide state is static, as
 // every class of the game reads it through the class name; resetStatics() puts every static
@@ -36,11 +33,6 @@ public:
     // ---- Configuration (the device, the feed's category, the geometry and the progress the
     // screens share live in SharedState)
     static std::string gameName;
-    static double levelContainerWidth;
-    static double levelContainerHeight;
-    static bool useAccelerometer;
-    static bool controlTypeAccelerometer;
-    static double tilt;
 
     const double HIGHSCORE_ID = 7062;
     bool sendHighScore = false;
@@ -71,11 +63,9 @@ public:
     bool soundisplaying = false;
     bool idleSndIsPlaying = false, isAcc = false;
 
-    // ---- Level-run flags and counters
-    static bool gameOver, levelPass, fall, pauzaOn, exitScreenPop;
+    // ---- Across level runs (the run's own flags and counters are the LevelRun's)
     static bool gameStartedLast;
-    static double fallNr, stars;
-    static int32_t dieTime;
+    static int32_t dieTime;  // wreck restarts since the last results screen
     bool notStarted = false;
     double timeBeforEndScreen = NaN;
     bool canShowInterstitial = false, canShowResults = false;
@@ -84,25 +74,10 @@ public:
     // ---- Input flags (the four directions are shared)
     bool spacePress = false, controlPress = false;
 
-    // ---- Run objects
-    static std::shared_ptr<Bike> masina;
-    static std::shared_ptr<engine::MovieClip> interfata;
-    static std::vector<b2Body*> dinamicObjects;
-    static std::shared_ptr<custom_contact_listener> contact_listener;
-    int32_t l = 0;
-    std::unique_ptr<b2World> _world;
-    std::shared_ptr<engine::MovieClip> levelContainer, levelGraphics;
-    engine::DisplayObjectPtr background;
-    std::shared_ptr<Viewport> viewport;
-    std::shared_ptr<ScreenControl> screencontrol;
-    engine::Rect dreptunghi;
-    engine::DisplayObjectPtr playerCar;
-    std::vector<engine::DisplayObjectPtr> CheckPointArray;
-    std::shared_ptr<Obiect> obiect;
-    // Owners of the run's body clips that are on no display list (terrain, pick-ups) and of
-    // the props; a body's user data points to its clip, so they live as long as the run's world.
-    std::vector<engine::DisplayObjectPtr> runClips;
-    std::vector<std::shared_ptr<Obiect>> runProps;
+    // ---- The level run: the world and all that lives as long as it, from the level start to
+    // the next (nullptr before the first)
+    std::unique_ptr<LevelRun> run_;
+    LevelRun* run() const { return run_.get(); }
 
     // ---- Countdown
     double gameTime = NaN;
@@ -136,9 +111,7 @@ public:
     // ---- Local store
     std::unique_ptr<engine::Store> saveData;
 
-    // ---- Members no level feeds
-    double boxes = -1;
-    static std::vector<std::vector<b2Body*>> boxes_bodies;
+    // ---- The trick detector's praise
     static std::vector<std::string> textArray;
     static double at;
 
@@ -168,33 +141,8 @@ public:
     void initiateGame(double level);
 
     void resetLevel(bool clear = true);
-    void removeAllBodies(b2World& world);
     void Update();
     void destroyBody(b2Body* body);
-
-    // Level body builder
-    void constructLevel(b2World& world);
-    b2Body* draw_box(b2World& world, double x, double y, double hw, double hh, double angle,
-                     const std::string& name, bool sensor);
-    void create_brake_box(b2World& world, double w, double h, double left, double top);
-    struct ClipPair {
-        std::string clipName;
-        std::string symbol;
-    };
-    struct FixtureRecipe {
-        b2BodyDef bodyDef;
-        std::shared_ptr<b2PolygonShape> shape;
-        b2FixtureDef fixture;
-        double x = 0, y = 0;
-    };
-    b2Body* create_poly(b2World& world, const ClipPair& pair, double hw, double hh, double ox,
-                        double oy, double left, double top, double angle, bool sensor = false,
-                        double sx = 2.6, double sy = 2.4, bool awake = false);
-    FixtureRecipe create_fixture(const ClipPair& pair, double hw, double hh, double ox, double oy,
-                                 double angle, int32_t offsetFlag = 0, double sx = 2.6,
-                                 double sy = 2.4);
-    void attach_fixture(b2Body* body, const ClipPair& pair, double hw, double hh, double ox,
-                        double oy, double angle);
 
     // Countdown
     void startTimer();
@@ -247,8 +195,7 @@ public:
     // One rule for the class and the root object alike, drawn from the game's RandomSource.
     static double randomNumber(double min = 1, double max = 21);
 
-    // Head-up stars text, and the trick detector's praise pick.
-    static void updateStars();
+    // The trick detector's praise pick.
     static void showTextTrick(bool backflip);
 
     // Camera and driving input (the camera's scroll handler; the stage's key handlers).
@@ -304,6 +251,8 @@ private:
     // Results steps
     void bookWin();
     double timeUsed() const;
+    // The stars of the last run (not a number before the first).
+    double runStars() const;
     std::shared_ptr<engine::MovieClip> resultsScreen() const;
     void startStarCountUp();
     void popStar(int32_t n);

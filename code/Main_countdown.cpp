@@ -26,7 +26,8 @@ void Main::updateTimer() {
     // readings is taken modulo 2^32, which holds across the wrap.
     gameTime -= int32_t(uint32_t(now) - uint32_t(prevTime));
     if (gameTime > 0) {
-        setText(interfata, "time", "Time: " + convertToHHMMSS(gameTime, false));
+        setText(run_ ? run_->interfata : nullptr, "time",
+                "Time: " + convertToHHMMSS(gameTime, false));
     } else {
         gameTime = 0;
         timeExpired();
@@ -42,7 +43,9 @@ void Main::resumeTimer() {
     prevTime = int32_t(engine::Clock::now());
 }
 
-void Main::timeExpired() { gameOver = true; }
+void Main::timeExpired() {
+    if (run_) run_->gameOver = true;
+}
 
 std::string Main::convertToHHMMSS(double ms, bool hundredths) {
     int64_t s = int64_t(std::floor(ms / 1000));

@@ -44,7 +44,7 @@ void Main::showResults() {
 
 void Main::bookWin() {
     if (sendHighScore)
-        AddCoins::sendMessagetoURL(currentLevel, scoreOf(gameTime, stars), HIGHSCORE_ID);
+        AddCoins::sendMessagetoURL(currentLevel, scoreOf(gameTime, runStars()), HIGHSCORE_ID);
     const std::string used = convertToHHMMSS(timeUsed(), true);
     if (currentLevel == totalLevels && !done) {
         congraScreen = addStage("Congratulations");
@@ -61,6 +61,8 @@ void Main::bookWin() {
     if (currentLevel == selectableLevel && selectableLevel < totalLevels) selectableLevel += 1;
     results = "winScreen";
 }
+
+double Main::runStars() const { return run_ ? run_->stars : NaN; }
 
 double Main::timeUsed() const {
     const double level = currentLevel;
@@ -80,6 +82,7 @@ std::shared_ptr<engine::MovieClip> Main::resultsScreen() const {
 void Main::startStarCountUp() {
     starsNr = 0;
     totalStars = 0;
+    const double stars = runStars();
     if (!(stars > 0)) return;
     score_timer = engine::Timer::create(std::round(600 / starsMax), int32_t(stars));
     score_timer->addEventListener(engine::EventType::TIMER, kCountUp,
@@ -91,7 +94,7 @@ void Main::startStarCountUp() {
 
 void Main::updateTextFields() {
     starsNr += 1;
-    if (!(starsNr <= stars)) return;
+    if (!(starsNr <= runStars())) return;
     if (starsNr >= std::floor(starsMax * 0.86))
         totalStars = 3;
     else if (starsNr >= std::floor(starsMax * 0.667))

@@ -59,17 +59,13 @@ void Main::initiateGame(double level) {
     }
     currentLevel = level;
     const int32_t n = int32_t(level);
-    dinamicObjects.clear();
-    levelContainer = std::make_shared<engine::MovieClip>();
+    // The old run goes, its world with everything that pointed into it.
+    run_ = std::make_unique<LevelRun>(n == 8 ? 8.0 : 9.8);
+    LevelRun& run = *run_;
+    run.onTrick = [](bool backflip) { showTextTrick(backflip); };
+    run.levelContainer = std::make_shared<engine::MovieClip>();
+    auto& levelContainer = run.levelContainer;
     levelContainer->name = "levelContainer";
-    CheckPointArray.clear();
-
-    _world = std::make_unique<b2World>(b2Vec2(0, n == 8 ? 8.0f : 9.8f));
-    _world->SetAllowSleeping(true);
-    _world->SetContactListener(contact_listener.get());
-    // The old world took its bodies with it; their clips and props can go now.
-    runClips.clear();
-    runProps.clear();
 
     // The sky and the hills behind the level take its look: one frame of each per look.
     const int32_t look = LevelLook::of(n);
@@ -87,8 +83,9 @@ void Main::initiateGame(double level) {
     front->gotoAndStop(look);
     front->x = STAGEOFFSETTO0;
     front->scaleX = front->scaleY = 2;
-    background = front;
+    run.background = front;
 
+    auto& levelGraphics = run.levelGraphics;
     levelGraphics = addStage("Level" + std::to_string(n));
     levelGraphics->name = "graphics";
     levelContainer->addChild(levelGraphics);
@@ -99,10 +96,11 @@ void Main::initiateGame(double level) {
 
     levelContainer->scaleX = levelContainer->scaleY = game::kLevelScale;
     levelContainer->x += STAGEOFFSETTO0;
-    bgDifference = Viewport::parallaxDivisor(background->width());
+    bgDifference = Viewport::parallaxDivisor(front->width());
 
-    constructLevel(*_world);
+    run.constructLevel(run.world());
 
+    auto& interfata = run.interfata;
     interfata = addStage("Interfata");
     if (auto pause = interfata->getChildByName("pauseBtn"))
         pause->addEventListener(engine::EventType::CLICK, "doPause",
@@ -116,29 +114,32 @@ void Main::initiateGame(double level) {
 
     initiateEveryTime();
 
-    screencontrol = std::dynamic_pointer_cast<ScreenControl>(addStage("ScreenControl"));
+    run.screencontrol = std::dynamic_pointer_cast<ScreenControl>(addStage("ScreenControl"));
 
     b2Vec2 start(0, 0);
-    if (auto pos = levelGraphics->getChildByName("carPosition" + std::to_string(int32_t(fallNr)))) {
+    if (auto pos =
+            levelGraphics->getChildByName("carPosition" + std::to_string(int32_t(run.fallNr)))) {
         start.Set(float(pos->x / world_scale), float(pos->y / world_scale));
         pos->visible = false;
     }
 
     const auto car = size_t(currentCar);
-    masina = std::make_shared<Bike>(_world.get(), world_scale, levelContainer);
+    auto& masina = run.masina;
+    masina = std::make_shared<Bike>(run, world_scale, levelContainer);
     masina->setProperties(start, TruckTable::of(currentCar).layout, currentCar, playerSpeed[car],
                           playerWheels[car]);
-    playerCar = masina->chassisClip();
+    run.playerCar = masina->chassisClip();
 
-    viewport = std::make_shared<Viewport>(dreptunghi, world_scale, levelContainer, playerCar,
-                                          STAGEWIDTHScale, STAGEHEIGHT);
+    auto& viewport = run.viewport;
+    viewport = std::make_shared<Viewport>(run.dreptunghi, world_scale, levelContainer,
+                                          run.playerCar, STAGEWIDTHScale, STAGEHEIGHT);
     viewport->addEventListener(ViewportScroll::ON_SCROLL, "onScroll", [this](engine::Event& e) {
         onScroll(static_cast<ViewportScroll&>(e));
     });
     // The body clips stand at the container's origin until a display sync: put them on their
     // bodies first, or the first camera step sees the truck there and the first frame shows
     // the level out of place (and the props in its corner).
-    l = int32_t(dinamicObjects.size());
+    run.l = int32_t(run.dinamicObjects.size());
     syncDisplay();
     viewport->updateViewport();
 
@@ -157,24 +158,25 @@ void Main::initiateGame(double level) {
 }
 
 void Main::buildPlaceholders() {
+    LevelRun& run = *run_;
     // Backwards, so the clips made for the placeholders stack in reverse order.
-    auto children = levelGraphics->children();
+    auto children = run.levelGraphics->children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto& child = *it;
         const std::string& nm = child->name;
         b2Vec2 p(float(child->x / world_scale), float(child->y / world_scale));
         if (nm == "checkPointPoz") {
-            auto cp = std::make_shared<Obiect>(_world.get(), world_scale, levelContainer);
+            auto cp = std::make_shared<Obiect>(run, world_scale, run.levelContainer);
             cp->setProperties(body::kCheckPoint, p, child->width(), child->height(), "D", "s",
                               true);
-            CheckPointArray.push_back(cp->clip);
-            runProps.push_back(cp);
+            run.CheckPointArray.push_back(cp->clip);
+            run.runProps.push_back(cp);
         } else if (nm.rfind("poz", 0) == 0 && nm.size() >= 7) {
-            obiect = std::make_shared<Obiect>(_world.get(), world_scale, levelContainer);
+            run.obiect = std::make_shared<Obiect>(run, world_scale, run.levelContainer);
             double density = (nm[4] - '0') + (nm[5] - '0') / 10.0;
-            obiect->setProperties(nm.substr(6), p, child->width(), child->height(),
-                                  std::string(1, nm[3]), "d", false, density);
-            runProps.push_back(obiect);
+            run.obiect->setProperties(nm.substr(6), p, child->width(), child->height(),
+                                      std::string(1, nm[3]), "d", false, density);
+            run.runProps.push_back(run.obiect);
         } else if (nm == "circular") {
             buildHazard(*child, p);
         }
@@ -182,13 +184,14 @@ void Main::buildPlaceholders() {
 }
 
 void Main::buildHazard(engine::DisplayObject& placeholder, b2Vec2 p) {
+    LevelRun& run = *run_;
     auto clip = engine::Library::instance().create("Circ1");
     if (!clip) clip = std::make_shared<engine::MovieClip>();
     clip->setWidth(placeholder.width());
     clip->setHeight(placeholder.height());
-    levelContainer->addChild(clip);
+    run.levelContainer->addChild(clip);
     clip->name = body::kHazard;
-    runClips.push_back(clip);
+    run.runClips.push_back(clip);
     b2BodyDef def;
     def.type = b2_staticBody;
     def.userData.pointer = reinterpret_cast<uintptr_t>(clip.get());
@@ -200,9 +203,9 @@ void Main::buildHazard(engine::DisplayObject& placeholder, b2Vec2 p) {
     fixture.density = 1;
     fixture.friction = 1;
     fixture.restitution = 0;
-    b2Body* body = _world->CreateBody(&def);
+    b2Body* body = run.world().CreateBody(&def);
     body->CreateFixture(&fixture);
-    dinamicObjects.push_back(body);
+    run.dinamicObjects.push_back(body);
     if (auto mc = dynamic_cast<engine::MovieClip*>(&placeholder)) mc->stop();
     placeholder.visible = false;
 }
@@ -222,33 +225,30 @@ void Main::hookRunInput() {
 }
 
 void Main::resetLevel(bool clear) {
-    if (interfata) {
-        if (auto sound = interfata->getChildByName("soundBtn"))
+    if (run_ && run_->interfata) {
+        if (auto sound = run_->interfata->getChildByName("soundBtn"))
             sound->removeEventListener(engine::EventType::CLICK, "processSound");
-        if (auto pause = interfata->getChildByName("pauseBtn"))
+        if (auto pause = run_->interfata->getChildByName("pauseBtn"))
             pause->removeEventListener(engine::EventType::CLICK, "doPause");
     }
-    if (viewport) viewport->removeEventListener(ViewportScroll::ON_SCROLL, "onScroll");
+    if (run_ && run_->viewport)
+        run_->viewport->removeEventListener(ViewportScroll::ON_SCROLL, "onScroll");
     if (auto* s = stage()) {
         s->removeEventListener(engine::EventType::KEY_DOWN, "keyPressed_handler");
         s->removeEventListener(engine::EventType::KEY_UP, "keyReleased_handler");
     }
     removeEventListener(engine::EventType::ENTER_FRAME, "Update");
     if (clear) removeAllChilds(*this);
-    if (_world) removeAllBodies(*_world);
+    if (run_) run_->removeAllBodies();
     idleSndIsPlaying = false;
     stopChannel(idleCh);
     isAcc = false;
     stopChannel(accCh);
 }
 
-void Main::removeAllBodies(b2World& world) {
-    // Destroying a body takes its fixtures and joints with it.
-    while (b2Body* body = world.GetBodyList()) world.DestroyBody(body);
-}
-
 void Main::destroyBody(b2Body* body) {
     auto* clip = reinterpret_cast<engine::DisplayObject*>(body->GetUserData().pointer);
+    auto* levelContainer = run_ ? run_->levelContainer.get() : nullptr;
     if (clip && levelContainer)
         if (auto named = levelContainer->getChildByName(clip->name))
             levelContainer->removeChild(named.get());
@@ -264,25 +264,27 @@ void Main::Update() {
         dieTime = 0;
         adInterstitialStep();
     }
-    if (!gameStarted) return;
+    if (!gameStarted || !run_) return;
     if (!gameStartedLast) {
         gameStartedLast = gameStarted;
         startTimer();
-        if (auto hint = interfata ? interfata->getChildByName("touchtostart") : nullptr)
+        if (auto hint = run_->interfata ? run_->interfata->getChildByName("touchtostart") : nullptr)
             hint->visible = false;
     }
     if (isUp) notStarted = false;
     updateEngineSounds();
-    if (!gameOver && !levelPass && !fall)
-        masina->getKeys(isUp, isDown, isLeft, isRight, controlPress,
-                        notStarted ? true : spacePress);
+    if (!run_->gameOver && !run_->levelPass && !run_->fall)
+        run_->masina->getKeys(isUp, isDown, isLeft, isRight, controlPress,
+                              notStarted ? true : spacePress);
     if (!runEndBranches()) return;
+    // A restart may have made a new run.
+    LevelRun& run = *run_;
     updateTimer();
-    _world->Step(float(timeStep), int32_t(velocityIterations), int32_t(positionIterations));
-    _world->ClearForces();
+    run.world().Step(float(timeStep), int32_t(velocityIterations), int32_t(positionIterations));
+    run.world().ClearForces();
     // The wreck's bearings break inside the step, where the world is locked: finish it now.
-    masina->afterStep();
-    viewport->updateViewport();
+    run.masina->afterStep();
+    run.viewport->updateViewport();
     syncDisplay();
 }
 
@@ -303,7 +305,7 @@ void Main::updateEngineSounds() {
 bool Main::runEndBranches() {
     // One counter serves all three ends; only the lowering that lands on 0 acts.
     bool ended = false;
-    if (fall) {
+    if (run_->fall) {
         pauseTimer();
         if (--timeBeforEndScreen == 0) {
             stopEngineLoops();
@@ -315,7 +317,7 @@ bool Main::runEndBranches() {
         }
     }
     for (bool won : {false, true}) {
-        if (!(won ? levelPass : gameOver)) continue;
+        if (!(won ? run_->levelPass : run_->gameOver)) continue;
         pauseTimer();
         if (--timeBeforEndScreen == 0) {
             result = won ? "win" : "lost";
@@ -339,8 +341,9 @@ void Main::stopEngineLoops() {
 }
 
 void Main::syncDisplay() {
-    for (int32_t i = 0; i < l && i < int32_t(dinamicObjects.size()); ++i) {
-        b2Body* body = dinamicObjects[size_t(i)];
+    const LevelRun& run = *run_;
+    for (int32_t i = 0; i < run.l && i < int32_t(run.dinamicObjects.size()); ++i) {
+        b2Body* body = run.dinamicObjects[size_t(i)];
         auto* c = reinterpret_cast<engine::DisplayObject*>(body->GetUserData().pointer);
         if (!c) continue;
         c->x = body->GetPosition().x * world_scale;
@@ -358,6 +361,9 @@ void Main::syncDisplay() {
 // The camera's one listener: the level moves by the whole offset, the front background by a
 // fraction of its horizontal part (parallax); the sky and the head-up display stay.
 void Main::onScroll(ViewportScroll& e) {
+    if (!run_) return;
+    auto& levelContainer = run_->levelContainer;
+    auto& background = run_->background;
     if (levelContainer) {
         levelContainer->x += e.x;
         levelContainer->y += e.y;
@@ -404,12 +410,6 @@ void Main::setText(const std::shared_ptr<engine::MovieClip>& clip, const char* c
                    const std::string& text) {
     if (!clip) return;
     if (auto field = clip->child<engine::TextField>(child)) field->setText(text);
-}
-
-void Main::updateStars() {
-    if (!interfata) return;
-    if (auto field = interfata->child<engine::TextField>("stars"))
-        field->setText("Stars:" + std::to_string(int64_t(stars)));
 }
 
 void Main::showTextTrick(bool) { at = randomNumber(0, double(textArray.size()) - 1); }

@@ -81,8 +81,8 @@ void Main::onSwipeSound(engine::GestureEvent& e) {
 
 void Main::processSound() {
     // The button's art turns to its other state: frame 1 sound on, frame 2 muted.
-    if (interfata)
-        if (auto b = interfata->child<engine::MovieClip>("soundBtn"))
+    if (run_ && run_->interfata)
+        if (auto b = run_->interfata->child<engine::MovieClip>("soundBtn"))
             b->gotoAndStop(b->currentFrame() == 1 ? 2 : 1);
     pSound();
 }

@@ -1,11 +1,14 @@
 #include "code/Obiect.h"
 
-#include "code/Main.h"
+#include "code/LevelRun.h"
 #include "engine/library/Library.h"
 #include "root/BodyNames.h"
 
-Obiect::Obiect(b2World* world, double worldScale, std::shared_ptr<engine::MovieClip> container)
-    : _world(world), world_scale(worldScale), levelContainer(std::move(container)) {}
+Obiect::Obiect(LevelRun& run, double worldScale, std::shared_ptr<engine::MovieClip> container)
+    : run_(run),
+      _world(&run.world()),
+      world_scale(worldScale),
+      levelContainer(std::move(container)) {}
 
 void Obiect::setProperties(const std::string& symbol, b2Vec2 position, double width, double height,
                            const std::string& shape, const std::string& type, bool sensor,
@@ -56,5 +59,5 @@ void Obiect::makeObj() {
     def.angle = 0;
     bodyB = _world->CreateBody(&def);
     bodyB->CreateFixture(&fixture);
-    Main::dinamicObjects.push_back(bodyB);
+    run_.dinamicObjects.push_back(bodyB);
 }

@@ -6,11 +6,14 @@
 
 #include "engine/display/MovieClip.h"
 
+class LevelRun;
+
 // A prop or a checkpoint of a level: a library clip on a body of its own, made from a
 // placeholder child of the level clip.
 class Obiect {
 public:
-    Obiect(b2World* world, double worldScale, std::shared_ptr<engine::MovieClip> container);
+    // A prop of `run`, in its world.
+    Obiect(LevelRun& run, double worldScale, std::shared_ptr<engine::MovieClip> container);
 
     void setProperties(const std::string& symbol, b2Vec2 position, double width, double height,
                        const std::string& shape, const std::string& type, bool sensor,
@@ -22,6 +25,7 @@ public:
 private:
     void makeObj();
 
+    LevelRun& run_;
     b2World* _world;
     double world_scale;
     std::shared_ptr<engine::MovieClip> levelContainer;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "code/Main.h"
 #include "code/ViewportScroll.h"
+#include "root/SharedState.h"
 
 namespace {
 // A real stored into a whole number is cut toward zero. An unset (NaN) or runaway position
@@ -22,21 +22,22 @@ Viewport::Viewport(engine::Rect& viewRectangle, int32_t,
                    std::shared_ptr<engine::DisplayObject> actor, double screenWidth,
                    double screenHeight)
     : _viewRectangle(viewRectangle), _container(std::move(container)), _actor(std::move(actor)) {
-    _gh = std::floor(Main::levelContainerWidth * kLevelScale);
-    _ge = std::floor(Main::levelContainerHeight * kLevelScale);
-    _wh = screenWidth - _gh + Main::STAGEOFFSETTO0 - 10;
+    _gh = std::floor(SharedState::levelContainerWidth * kLevelScale);
+    _ge = std::floor(SharedState::levelContainerHeight * kLevelScale);
+    _wh = screenWidth - _gh + SharedState::STAGEOFFSETTO0 - 10;
     _he = screenHeight - 150;
     _top = designTop(screenWidth, screenHeight);
 }
 
 double Viewport::designTop(double screenWidth, double screenHeight) {
-    if (screenWidth >= Main::STAGEWIDTH || screenWidth <= 0) return 0;
-    const double shownHeight = screenHeight * Main::STAGEWIDTH / screenWidth;
+    if (screenWidth >= SharedState::STAGEWIDTH || screenWidth <= 0) return 0;
+    const double shownHeight = screenHeight * SharedState::STAGEWIDTH / screenWidth;
     return -(shownHeight - screenHeight) / 2;
 }
 
 double Viewport::parallaxDivisor(double backgroundWidth) {
-    return std::ceil(((Main::levelContainerWidth * kLevelScale) / backgroundWidth) * kLevelScale);
+    return std::ceil(((SharedState::levelContainerWidth * kLevelScale) / backgroundWidth) *
+                     kLevelScale);
 }
 
 void Viewport::updateViewport() {
@@ -56,7 +57,8 @@ void Viewport::updateViewport() {
 int32_t Viewport::horizontalOffset() const {
     const engine::Rect& zone = _viewRectangle;
     double cx = _container->x;
-    if (actorX < zone.x && cx < Main::STAGEOFFSETTO0 - 50) return wholeTowardZero(zone.x - actorX);
+    if (actorX < zone.x && cx < SharedState::STAGEOFFSETTO0 - 50)
+        return wholeTowardZero(zone.x - actorX);
     if (actorX > zone.right() && cx > _wh) return wholeTowardZero(zone.right() - actorX);
     return 0;
 }

@@ -8,13 +8,14 @@
 #include <string>
 
 #include "code/Bike.h"
-#include "code/Main.h"
+#include "code/LevelRun.h"
 #include "engine/app/Services.h"
 #include "engine/display/TextField.h"
 #include "engine/sound/SoundSystem.h"
 #include "root/BodyNames.h"
 #include "root/GameConstants.h"
 #include "root/NumberText.h"
+#include "root/SharedState.h"
 
 std::shared_ptr<engine::Sound> custom_contact_listener::nosSnd;
 std::shared_ptr<engine::SoundChannel> custom_contact_listener::nosCh;
@@ -49,8 +50,8 @@ engine::DisplayObject* clipOf(b2Fixture* fixture) {
     return reinterpret_cast<engine::DisplayObject*>(fixture->GetBody()->GetUserData().pointer);
 }
 
-void setLifeText(const std::string& text) {
-    auto field = need(Main::interfata).child<engine::TextField>("life");
+void setLifeText(LevelRun& run, const std::string& text) {
+    auto field = need(run.interfata).child<engine::TextField>("life");
     need(field).setText(text);
 }
 
@@ -63,7 +64,7 @@ const auto kWheelsAndChassis = {body::kFrontWheel, body::kBackWheel, body::kChas
 
 }  // namespace
 
-custom_contact_listener::custom_contact_listener() {
+custom_contact_listener::custom_contact_listener(LevelRun& run) : run_(run) {
     colectSnd = librarySound("Colect");
     nosSnd = librarySound("Laser");
 }
@@ -89,7 +90,7 @@ void custom_contact_listener::EndContact(b2Contact* contact) {
     if (!a || !b) return;
     if ((a->name == body::kCabin && b->name == body::kTerrain) ||
         (b->name == body::kCabin && a->name == body::kTerrain))
-        Bike::isOnBack = false;
+        if (run_.masina) run_.masina->isOnBack = false;
 }
 
 // Tries every rule with `a` in the rule's first role and `b` in its other role, in the order
@@ -102,7 +103,7 @@ bool custom_contact_listener::beginRules(Clip& a, Clip& b) {
     } else if (isOneOf(first, kWheelsAndChassis) && other == body::kCheckPoint) {
         checkPoint(b);
     } else if (isOneOf(first, kWheelsAndChassis) && other == body::kDeath) {
-        Main::fall = true;
+        run_.fall = true;
     } else if (isOneOf(first, kWheelsAndChassis) && other == body::kHazard) {
         hazard();
     } else if (first == body::kChassis && other == body::kFinish) {
@@ -125,41 +126,41 @@ bool custom_contact_listener::beginRules(Clip& a, Clip& b) {
 
 // Each new touch of the cabin on the ground costs a life; the last one wrecks the truck.
 void custom_contact_listener::roofHit() {
-    Bike& truck = need(Main::masina);
+    Bike& truck = need(run_.masina);
     truck.life -= 1;
-    Bike::isOnBack = true;
+    truck.isOnBack = true;
     if (truck.life <= 0) {
-        Main::fall = true;
+        run_.fall = true;
         truck.detachBiker();
     }
-    if (truck.life >= 0) setLifeText(NumberText::of(truck.life));
+    if (truck.life >= 0) setLifeText(run_, NumberText::of(truck.life));
 }
 
 void custom_contact_listener::checkPoint(Clip& checkpoint) {
     if (checkpoint.prop(prop::kHit) != 0) return;
     checkpoint.setProp(prop::kHit, 1);
-    Main::fallNr += 1;
+    run_.fallNr += 1;
 }
 
 void custom_contact_listener::hazard() {
-    Bike& truck = need(Main::masina);
+    Bike& truck = need(run_.masina);
     truck.life = 0;
-    Main::fall = true;
+    run_.fall = true;
     truck.detachBikerC();
-    setLifeText("0");
+    setLifeText(run_, "0");
 }
 
 void custom_contact_listener::finish(Clip& chassis) {
-    Main::levelPass = true;
+    run_.levelPass = true;
     chassis.setProp(prop::kFinished, 1);
 }
 
 void custom_contact_listener::star(Clip& star) {
     if (!star.visible) return;
     star.visible = false;
-    Main::stars += 1;
-    Main::updateStars();
-    if (Main::soundOn && colectSnd) colectCh = colectSnd->play(0, 0, game::kColectVolume);
+    run_.stars += 1;
+    run_.updateStars();
+    if (SharedState::soundOn && colectSnd) colectCh = colectSnd->play(0, 0, game::kColectVolume);
 }
 
 // The boost is set, not added. Its sound plays only when the flame is out at the touch, so the
@@ -167,7 +168,7 @@ void custom_contact_listener::star(Clip& star) {
 void custom_contact_listener::boost(Clip& chassis, double value) {
     auto& clip = need(dynamic_cast<engine::MovieClip*>(&chassis));
     auto& flame = need(clip.child<engine::MovieClip>("nosE"));
-    if (Main::soundOn && flame.currentFrame() != 2 && nosSnd)
+    if (SharedState::soundOn && flame.currentFrame() != 2 && nosSnd)
         nosCh = nosSnd->play(0, 0, game::kNosVolume);
     chassis.setProp(prop::kNos, value);
     flame.gotoAndStop(2);

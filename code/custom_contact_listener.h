@@ -9,13 +9,15 @@ class Sound;
 class SoundChannel;
 }  // namespace engine
 
-// The contact rules of a level run: one object for the whole app, given to every run's world.
-// They know the bodies only by the names and properties of the clips the bodies carry, and
-// turn contacts into game events: roof hits, the hazard, checkpoints, the finish, boosts and
-// stars. Everything they change lives in Main, the truck and the clips.
+class LevelRun;
+
+// The contact rules of a level run, given to its world. They know the bodies only by the names
+// and properties of the clips the bodies carry, and turn contacts into game events: roof hits,
+// the hazard, checkpoints, the finish, boosts and stars. Everything they change lives in their
+// run, its truck and the clips.
 class custom_contact_listener : public b2ContactListener {
 public:
-    custom_contact_listener();
+    explicit custom_contact_listener(LevelRun& run);
 
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
@@ -27,6 +29,8 @@ public:
 
 private:
     using Clip = engine::DisplayObject;
+
+    LevelRun& run_;
 
     // Each rule looks at one order of the pair; the caller tries both.
     bool beginRules(Clip& a, Clip& b);

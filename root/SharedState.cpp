@@ -11,6 +11,8 @@ int32_t SharedState::STAGEHEIGHT;
 int32_t SharedState::STAGEWIDTHScale;
 int32_t SharedState::STAGEOFFSETTO0;
 int32_t SharedState::STAGEHEIGHTScale;
+double SharedState::levelContainerWidth;
+double SharedState::levelContainerHeight;
 double SharedState::currentLevel;
 double SharedState::currentCar;
 std::vector<double> SharedState::pretMasini;
@@ -19,6 +21,10 @@ std::shared_ptr<engine::Sound> SharedState::btnSnd;
 std::shared_ptr<engine::SoundChannel> SharedState::btnCh;
 bool SharedState::isUp, SharedState::isDown, SharedState::isLeft, SharedState::isRight;
 bool SharedState::gameStarted;
+bool SharedState::useAccelerometer;
+bool SharedState::controlTypeAccelerometer;
+double SharedState::tilt;
+bool SharedState::pauzaOn, SharedState::exitScreenPop;
 std::shared_ptr<engine::MovieClip> SharedState::bigAdContainer;
 bool SharedState::bigAdContainerOn;
 
@@ -30,6 +36,8 @@ void SharedState::resetShared() {
     STAGEWIDTHScale = game::kDesignWidth;
     STAGEOFFSETTO0 = 0;
     STAGEHEIGHTScale = game::kDesignHeight;
+    levelContainerWidth = 6580;
+    levelContainerHeight = 350;
     currentLevel = NaN;
     currentCar = NaN;
     pretMasini.clear();
@@ -38,6 +46,10 @@ void SharedState::resetShared() {
     btnCh.reset();
     isUp = isDown = isLeft = isRight = false;
     gameStarted = false;
+    useAccelerometer = false;
+    controlTypeAccelerometer = false;
+    tilt = 0;
+    pauzaOn = exitScreenPop = false;
     bigAdContainer.reset();
     bigAdContainerOn = false;
 }

@@ -11,8 +11,9 @@ class Sound;
 class SoundChannel;
 }  // namespace engine
 
-// The class-wide state of the root that the screens, the touch controls and the promotion
-// services read and write. The root derives from it, so every class names it the same way
+// The class-wide state of the app that the screens, the touch controls, the promotion services
+// and the level run's classes read and write. The root derives from it, so every class names it the
+// same way
 // (`Main::currentCar` in the game, `SharedState::currentCar` below it). resetShared() puts all
 // of it back to its start values.
 class SharedState {
@@ -36,6 +37,8 @@ public:
     static int32_t STAGEWIDTHScale;
     static int32_t STAGEOFFSETTO0;
     static int32_t STAGEHEIGHTScale;
+    static double levelContainerWidth;  // a level's extent in level-container units
+    static double levelContainerHeight;
 
     // ---- Progress the screens show and change
     static double currentLevel;
@@ -50,6 +53,12 @@ public:
     // ---- Driving input, set by the keys and the touch controls
     static bool isUp, isDown, isLeft, isRight;
     static bool gameStarted;
+    static bool useAccelerometer;
+    static bool controlTypeAccelerometer;
+    static double tilt;
+
+    // ---- What holds the game still: the pause (or a lost focus) and the exit popup
+    static bool pauzaOn, exitScreenPop;
 
     // ---- The promotion panel's clip and its hold on the game
     static std::shared_ptr<engine::MovieClip> bigAdContainer;

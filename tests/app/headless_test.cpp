@@ -16,7 +16,7 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/Script.h"
-#include "support/GameHarness.h"
+#include "harness/GameHarness.h"
 #include "support/LocalServer.h"
 
 namespace {

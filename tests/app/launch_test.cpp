@@ -20,7 +20,7 @@
 #include "engine/ads/DemoAds.h"
 #include "engine/sdl/SdlFrontEnd.h"
 #include "engine/store/Store.h"
-#include "support/GameHarness.h"
+#include "harness/GameHarness.h"
 #include "support/GameProcess.h"
 
 extern char** environ;

@@ -7,9 +7,9 @@
 
 #include "code/Main.h"
 #include "engine/display/Stage.h"
+#include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
 #include "screens/ScreenControl.h"
-#include "support/GameHarness.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST_F(Letterbox, TheLaidOutViewFitsWholeIntoAResizedWindow) {
         {2560, 1440, 0, 0},   // and larger
     };
     auto& stage = game_.app().stage();
-    auto pedals = game_.main().screencontrol;
+    auto pedals = game_.run()->screencontrol;
     ASSERT_TRUE(pedals);
     for (const Case& c : cases) {
         Frame f = resized(c.w, c.h);
@@ -75,7 +75,7 @@ TEST_F(Letterbox, TheLaidOutViewFitsWholeIntoAResizedWindow) {
         // Each pedal and the head-up panel lie wholly inside the view, and show there.
         for (engine::MovieClip* part :
              {pedals->accPedal.get(), pedals->backPedal.get(), pedals->upPedal.get(),
-              pedals->downPedal.get(), Main::interfata.get()}) {
+              pedals->downPedal.get(), game_.run()->interfata.get()}) {
             ASSERT_TRUE(part);
             engine::Rect r = part->getBounds(nullptr);
             engine::Point tl = stage.stageToScreen({r.x, r.y});

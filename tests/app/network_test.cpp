@@ -15,8 +15,8 @@
 
 #include "engine/net/Http.h"
 #include "engine/net/NetlinkMonitor.h"
+#include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
-#include "support/GameHarness.h"
 #include "support/LocalServer.h"
 
 namespace {

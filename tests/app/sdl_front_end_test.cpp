@@ -8,7 +8,7 @@
 #include <string>
 
 #include "code/Bike.h"
-#include "code/GameClasses.h"
+#include "code/GameBoot.h"
 #include "code/GameSettings.h"
 #include "code/Main.h"
 #include "engine/app/App.h"
@@ -39,11 +39,7 @@ protected:
         o.fontPath = settings.get("font");
         o.fontBoldPath = settings.get("fontBold");
         app_ = std::make_unique<engine::App>(o, settings);
-        LevelStore::load(VM_ASSET_DIR);
-        GameClasses::registerAll(app_->library());
-        main_ = std::make_shared<Main>();
-        main_->name = "root";
-        app_->run([&] { app_->stage().addChild(main_); });
+        main_ = GameBoot::start(*app_);
     }
     void TearDown() override {
         main_.reset();
@@ -117,9 +113,9 @@ TEST_F(SdlWindow, APlayerGetsFromTheTitleIntoADrivingTruck) {
             ++step;
             return;
         }
-        if (!Main::masina) return;
+        if (!main_->run() || !main_->run()->masina) return;
         if (driving == 0) {
-            startX = Main::masina->bodyB->GetPosition().x;
+            startX = main_->run()->masina->bodyB->GetPosition().x;
             pushKey(SDL_KEYDOWN, SDLK_UP);
         }
         if (++driving == 150) {
@@ -131,10 +127,11 @@ TEST_F(SdlWindow, APlayerGetsFromTheTitleIntoADrivingTruck) {
     EXPECT_EQ(window.run(false), 0);
     EXPECT_EQ(seen,
               (std::vector<std::string>{"TitleScreen", "Instructions", "Select", "SelectLevel"}));
-    ASSERT_TRUE(Main::masina) << "no level run; the last screen was " << top();
+    ASSERT_TRUE(main_->run() && main_->run()->masina)
+        << "no level run; the last screen was " << top();
     EXPECT_EQ(Main::currentLevel, 1);
     EXPECT_TRUE(Main::isUp) << "the accelerator key reached the game";
-    EXPECT_GT(Main::masina->bodyB->GetPosition().x - startX, 10) << "the truck drove off";
+    EXPECT_GT(main_->run()->masina->bodyB->GetPosition().x - startX, 10) << "the truck drove off";
 }
 
 // The front end's window: earlier tests in this process may have opened and closed others.

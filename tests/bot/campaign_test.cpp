@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "code/Main.h"
-#include "support/GameHarness.h"
+#include "harness/GameHarness.h"
 #include "tools/levelbot/DrivingBot.h"
 
 namespace {
@@ -56,14 +56,15 @@ protected:
     }
     // Drives the run on screen to its end with the bot and waits for the results screen.
     void winTheRun() {
-        ASSERT_TRUE(Main::masina && game_.main()._world) << "no run on screen: " << top();
+        ASSERT_TRUE(game_.run() && game_.run()->masina) << "no run on screen: " << top();
         DrivingBot bot(game_.app().input());
-        bot.startRun(*game_.main()._world, *Main::masina);
-        for (int64_t frame = 0; frame < 90 * 30 && !Main::levelPass; ++frame) {
+        LevelRun& run = *game_.run();
+        bot.startRun(run.world(), *run.masina);
+        for (int64_t frame = 0; frame < 90 * 30 && !run.levelPass; ++frame) {
             game_.app().run([&] { bot.drive(); });
             game_.app().tick();
-            ASSERT_FALSE(Main::fall) << "wrecked on level " << Main::currentLevel;
-            ASSERT_FALSE(Main::gameOver) << "out of time on level " << Main::currentLevel;
+            ASSERT_FALSE(run.fall) << "wrecked on level " << Main::currentLevel;
+            ASSERT_FALSE(run.gameOver) << "out of time on level " << Main::currentLevel;
         }
         game_.app().run([&] { bot.releaseKeys(); });
         ASSERT_TRUE(game_.until([&] { return top() == "Win" || top() == "Congratulations"; }, 60));

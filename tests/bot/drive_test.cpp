@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/display/DisplayObject.h"
-#include "support/GameHarness.h"
+#include "harness/GameHarness.h"
 #include "tools/levelbot/DriveLog.h"
 #include "tools/levelbot/GroundScan.h"
 #include "tools/levelbot/LevelDrive.h"

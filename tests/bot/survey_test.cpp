@@ -11,7 +11,7 @@
 #include "engine/display/Event.h"
 #include "engine/display/Stage.h"
 #include "engine/input/InputSystem.h"
-#include "tools/levelbot/BotGame.h"
+#include "harness/GameHarness.h"
 #include "tools/levelbot/ForkPool.h"
 #include "tools/levelbot/PlainDrive.h"
 #include "tools/levelbot/PlainDriver.h"
@@ -185,7 +185,7 @@ TEST(ForkPool, AWorkerThatFailsIsReported) {
 // ---- Drives that do not hang on what ran before them in the same game.
 
 TEST(PlainDrive, ADriveComesOutTheSameAfterOtherDrives) {
-    BotGame game;
+    GameHarness game;
     game.toTitle();
     PlainDriver::Options careless{0, 11};
     const PlainDrive::Result first = PlainDrive(game).run(2, 1, careless, 1);

@@ -10,8 +10,8 @@
 
 #include "code/Main.h"
 #include "engine/display/Stage.h"
+#include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
-#include "support/GameHarness.h"
 #include "tools/levelbot/DrivingBot.h"
 #include "tools/levelbot/LevelDrive.h"
 
@@ -59,7 +59,7 @@ TEST_P(TruckInView, OnEveryFrameOfAWonRun) {
     std::string first;
     const LevelDrive::Result r = drive.run(c.level, 0, 1, [&](int64_t frame, const DrivingBot&) {
         ++frames;
-        const std::string where = outOfView(game.app().stage(), *game.main().playerCar);
+        const std::string where = outOfView(game.app().stage(), *game.run()->playerCar);
         if (where.empty()) return;
         if (outside++ == 0) first = "frame " + std::to_string(frame) + ": " + where;
     });
@@ -77,9 +77,9 @@ TEST_P(TruckInView, FromTheSetUpFrameOn) {
     Main& m = game.main();
     game.app().run([&] { m.playGame(c.level); });
     for (int32_t frame = 0; frame < 3; ++frame) {
-        EXPECT_EQ(outOfView(game.app().stage(), *m.playerCar), "") << "frame " << frame;
-        for (int32_t i = 0; i < m.l; ++i) {
-            b2Body* body = Main::dinamicObjects[size_t(i)];
+        EXPECT_EQ(outOfView(game.app().stage(), *m.run()->playerCar), "") << "frame " << frame;
+        for (int32_t i = 0; i < m.run()->l; ++i) {
+            b2Body* body = m.run()->dinamicObjects[size_t(i)];
             auto* clip = reinterpret_cast<engine::DisplayObject*>(body->GetUserData().pointer);
             EXPECT_NEAR(clip->x, body->GetPosition().x * 30, 30)
                 << clip->name << ", frame " << frame;

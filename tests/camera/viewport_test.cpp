@@ -161,10 +161,11 @@ TEST_F(ViewportTest, ChassisWithNoPositionAsksForNoRunawayMove) {
 TEST_F(ViewportTest, ScrollMovesTheLevelAndTheFrontBackgroundByTheDivisor) {
     screen(933);
     Main& root = makeMain();
+    root.run_ = std::make_unique<LevelRun>(9.8);
     Rig rig;
-    root.levelContainer = rig.container;
-    root.background = std::make_shared<engine::MovieClip>();
-    root.background->x = Main::STAGEOFFSETTO0;
+    root.run()->levelContainer = rig.container;
+    root.run()->background = std::make_shared<engine::MovieClip>();
+    root.run()->background->x = Main::STAGEOFFSETTO0;
     Main::bgDifference = 23;
     rig.camera->addEventListener(ViewportScroll::ON_SCROLL, "onScroll", [&](engine::Event& e) {
         root.onScroll(static_cast<ViewportScroll&>(e));
@@ -174,8 +175,8 @@ TEST_F(ViewportTest, ScrollMovesTheLevelAndTheFrontBackgroundByTheDivisor) {
     rig.camera->updateViewport();  // (-132, -36)
     EXPECT_EQ(rig.container->x, -2132);
     EXPECT_EQ(rig.container->y, -36);
-    EXPECT_DOUBLE_EQ(root.background->x, -116 - 132 / 23.0);
-    EXPECT_EQ(root.background->y, 0);
+    EXPECT_DOUBLE_EQ(root.run()->background->x, -116 - 132 / 23.0);
+    EXPECT_EQ(root.run()->background->y, 0);
     // The move happened inside the step: the chassis now stands at the dead zone's edge, up
     // to the truncations, and the next step has nothing to do.
     engine::Point p = rig.container->localToGlobal({rig.chassis->x, rig.chassis->y});
@@ -185,26 +186,27 @@ TEST_F(ViewportTest, ScrollMovesTheLevelAndTheFrontBackgroundByTheDivisor) {
     EXPECT_EQ(rig.scrolls.size(), 1u);
 
     ViewportScroll sideways(ViewportScroll::ON_SCROLL, false, -100, 0);
-    double before = root.background->x;
+    double before = root.run()->background->x;
     root.onScroll(sideways);
-    EXPECT_NEAR(root.background->x - before, -4.3478, 1e-4);
+    EXPECT_NEAR(root.run()->background->x - before, -4.3478, 1e-4);
 
     ViewportScroll vertical(ViewportScroll::ON_SCROLL, false, 0, 50);
-    before = root.background->x;
+    before = root.run()->background->x;
     root.onScroll(vertical);
-    EXPECT_EQ(root.background->x, before);
+    EXPECT_EQ(root.run()->background->x, before);
     EXPECT_EQ(rig.container->y, 14);
 }
 
 TEST_F(ViewportTest, ScrollBeforeAnyLevelStartLeavesTheBackgroundInPlace) {
     Main& root = makeMain();
-    root.levelContainer = std::make_shared<engine::MovieClip>();
-    root.background = std::make_shared<engine::MovieClip>();
+    root.run_ = std::make_unique<LevelRun>(9.8);
+    root.run()->levelContainer = std::make_shared<engine::MovieClip>();
+    root.run()->background = std::make_shared<engine::MovieClip>();
     ASSERT_EQ(Main::bgDifference, 0);
     ViewportScroll e(ViewportScroll::ON_SCROLL, false, -40, 0);
     root.onScroll(e);
-    EXPECT_EQ(root.levelContainer->x, -40);
-    EXPECT_EQ(root.background->x, 0);
+    EXPECT_EQ(root.run()->levelContainer->x, -40);
+    EXPECT_EQ(root.run()->background->x, 0);
 }
 
 TEST_F(ViewportTest, EventCopiesAndDescribesItself) {

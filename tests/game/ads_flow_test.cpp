@@ -6,8 +6,8 @@
 
 #include "code/Main.h"
 #include "engine/ads/AdNetwork.h"
+#include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
-#include "support/GameHarness.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ protected:
     void winARun() {
         run([&] { main().playGame(1); });
         game_.frames(2);
-        Main::levelPass = true;
+        game_.run()->levelPass = true;
         game_.frames(31);
     }
     RecordingAds ads_;
@@ -114,7 +114,7 @@ TEST_F(AdsFlow, TheFifthWreckRestartAsksForOneWithoutMarkingIt) {
     game_.frames(2);
     for (int i = 0; i < 5; ++i) {
         ads_.calls.clear();
-        Main::fall = true;
+        game_.run()->fall = true;
         game_.frames(31);
     }
     EXPECT_EQ(Main::dieTime, 0) << "counted up to five and started again";

@@ -1,11 +1,15 @@
 // The level body builder on a real physics world and the real level tables.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "code/Main.h"
+#include "harness/GameHarness.h"
 #include "levels/LevelStore.h"
-#include "support/GameHarness.h"
 
 namespace {
 
@@ -17,8 +21,9 @@ class LevelBuilder : public ::testing::Test {
 protected:
     void SetUp() override {
         LevelStore::load(VM_ASSET_DIR);
-        game_.main().levelContainer = std::make_shared<engine::MovieClip>();
-        world_ = std::make_unique<b2World>(b2Vec2(0, 9.8f));
+        run_ = std::make_unique<LevelRun>(9.8);
+        run_->levelContainer = std::make_shared<engine::MovieClip>();
+        world_ = &run_->world();
     }
     std::vector<b2Body*> bodies() {
         std::vector<b2Body*> v;
@@ -27,10 +32,11 @@ protected:
     }
     void build(int32_t level) {
         Main::currentLevel = level;
-        game_.main().constructLevel(*world_);
+        run_->constructLevel(*world_);
     }
     GameHarness game_;
-    std::unique_ptr<b2World> world_;
+    std::unique_ptr<LevelRun> run_;
+    b2World* world_ = nullptr;
 };
 
 TEST_F(LevelBuilder, EveryRecordOfEveryLevelBecomesOneStaticBodyAtTheOrigin) {
@@ -60,7 +66,7 @@ TEST_F(LevelBuilder, EveryRecordOfEveryLevelBecomesOneStaticBodyAtTheOrigin) {
             }
         }
         EXPECT_EQ(byName["finish"], 1);
-        EXPECT_TRUE(Main::dinamicObjects.empty()) << "level bodies never join the display sync";
+        EXPECT_TRUE(run_->dinamicObjects.empty()) << "level bodies never join the display sync";
     }
 }
 
@@ -81,7 +87,7 @@ TEST_F(LevelBuilder, TheFixtureSitsWhereTheRecordSays) {
 }
 
 TEST_F(LevelBuilder, FinishClipStandsAtTheBandsBottomLeftBelowEverything) {
-    auto& container = *game_.main().levelContainer;
+    auto& container = *run_->levelContainer;
     container.addChild(std::make_shared<engine::MovieClip>());  // stands in for the level clip
     build(1);
     auto finish = container.getChildAt(0);
@@ -111,7 +117,7 @@ TEST_F(LevelBuilder, PickupsStoredAsSolidAreSensorsAndTheOddRecordIsAnEmptySenso
 }
 
 TEST_F(LevelBuilder, NamesDecideClipsAndBodyTypes) {
-    Main& m = game_.main();
+    LevelRun& m = *run_;
     b2Body* d = m.draw_box(*world_, 1, 1, 0.5, 0.5, 0, "d", false);
     EXPECT_EQ(d->GetType(), b2_dynamicBody);
     EXPECT_EQ(clipOf(d), nullptr);
@@ -119,9 +125,9 @@ TEST_F(LevelBuilder, NamesDecideClipsAndBodyTypes) {
     EXPECT_EQ(clipOf(two), nullptr);
     EXPECT_TRUE(two->GetFixtureList()->IsSensor());
     EXPECT_EQ(m.draw_box(*world_, 2, 3, 0.5, 0.5, 0, "Box", false), nullptr);
-    EXPECT_EQ(Main::boxes_bodies.size(), 1u);
-    EXPECT_EQ(Main::boxes_bodies[0].size(), 6u) << "a breakable box is six tiles";
-    EXPECT_EQ(Main::dinamicObjects.size(), 6u);
+    EXPECT_EQ(run_->boxes_bodies.size(), 1u);
+    EXPECT_EQ(run_->boxes_bodies[0].size(), 6u) << "a breakable box is six tiles";
+    EXPECT_EQ(run_->dinamicObjects.size(), 6u);
     EXPECT_EQ(m.boxes, 0);
     m.draw_box(*world_, 5, 3, 0.5, 0.5, 0, "Box", false);
     EXPECT_EQ(m.boxes, 1) << "the next box gets the next number";
@@ -141,6 +147,54 @@ TEST_F(LevelBuilder, AnEmptyOrUnknownTableBuildsNothing) {
     LevelStore::level3 = saved;
     build(40);
     EXPECT_TRUE(bodies().empty());
+}
+
+// The costliest table the level store lets through: the record cap, every box meeting as many
+// others as a box may, the breakable boxes and moving boxes all in one heap at the start and
+// the rest in heaps of moving boxes buried in ground. It builds and runs its first second (30
+// frames) in well under a second; before the bounds, 2,000 such boxes took over a minute.
+TEST(LevelCosts, TheCostliestTableWithinTheBoundsBuildsAndRunsQuickly) {
+    const auto box = [](const std::string& name, double x, double y, double half) {
+        return nlohmann::json{{"name", name},    {"type", "rectangle"},
+                              {"sensor", false}, {"bodyType", 0},
+                              {"x", x},          {"y", y},
+                              {"width", half},   {"height", half},
+                              {"rotation", 0.0}, {"d", 1},
+                              {"f", 1},          {"rest", 0}};
+    };
+    nlohmann::json table = nlohmann::json::array();
+    for (int i = 0; i < 8; ++i) table.push_back(box("Box", 5 + i * 0.01, 4, 0.5));
+    for (int i = 0; i < 25; ++i) table.push_back(box("d", 5 + i * 0.01, 4, 0.4));
+    for (int i = 0; table.size() < 1000; ++i) {
+        const int heap = i / 33, part = i % 33;
+        const double x = 15 + (heap % 100) * 2.5 + part * 0.01, y = 4 - (heap / 100) * 2.5;
+        table.push_back(part < 16 ? box("d", x, y, 0.3) : box("terrain", x, y, 1.0));
+    }
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("vm-costly-level-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file) << table.dump();
+    LevelStore::load(VM_ASSET_DIR);
+    const auto shipped = LevelStore::level1;
+    LevelStore::level1 = std::make_shared<LevelTable>(LevelStore::readTable(file.string()));
+    std::filesystem::remove(file);
+    {
+        GameHarness game;
+        game.toTitle();
+        const auto started = std::chrono::steady_clock::now();
+        game.app().run([&] { game.main().playGame(1); });
+        game.frames(30);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+        ASSERT_TRUE(game.run());
+        EXPECT_GE(game.run()->world().GetBodyCount(), 1000);
+#if defined(__SANITIZE_ADDRESS__)
+        const double limit = 5;  // the sanitizers' build runs several times slower
+#else
+        const double limit = 1;
+#endif
+        EXPECT_LT(took.count(), limit);
+        RecordProperty("seconds", std::to_string(took.count()));
+    }
+    LevelStore::level1 = shipped;
 }
 
 }  // namespace

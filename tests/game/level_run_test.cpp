@@ -6,13 +6,14 @@
 
 #include "code/Bike.h"
 #include "code/Main.h"
+#include "code/custom_contact_listener.h"
 #include "engine/display/TextField.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/time/Clock.h"
+#include "harness/GameHarness.h"
 #include "levels/LevelLook.h"
 #include "promo/BigAdContainerHolder_133.h"
 #include "screens/ScreenControl.h"
-#include "support/GameHarness.h"
 
 namespace {
 
@@ -34,11 +35,6 @@ TEST(ConvertToHHMMSS, WritesTheTimesOfTheHudAndTheResults) {
         EXPECT_EQ(Main::convertToHHMMSS(c.ms, c.hundredths), c.text) << c.ms << " " << c.hundredths;
 }
 
-std::string hud(const char* field) {
-    auto t = Main::interfata->child<engine::TextField>(field);
-    return t ? t->text() : "<none>";
-}
-
 class LevelRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -49,6 +45,10 @@ protected:
         game_.app().run([&] { game_.main().playGame(level); });
     }
     void online(bool on) { panel_->isOnline = on; }
+    std::string hud(const char* field) {
+        auto t = game_.run()->interfata->child<engine::TextField>(field);
+        return t ? t->text() : "<none>";
+    }
     bool running() { return game_.main().hasListener(engine::EventType::ENTER_FRAME, "Update"); }
     std::vector<std::string> mainChildren() {
         std::vector<std::string> names;
@@ -65,7 +65,7 @@ TEST_F(LevelRun, TheGateRefusesLevelsAboveTheFourthWhileTheFeedIsOut) {
     EXPECT_EQ(mainChildren(), std::vector<std::string>{"NoInternetScreen"});
     EXPECT_EQ(Main::currentLevel, 1);
     EXPECT_FALSE(running());
-    EXPECT_FALSE(game_.main()._world);
+    EXPECT_FALSE(game_.main().run());
 
     play(4);
     EXPECT_EQ(Main::currentLevel, 4);
@@ -82,27 +82,27 @@ TEST_F(LevelRun, SetUpBuildsTheRunInItsOrder) {
               (std::vector<std::string>{"Background", "BackgroundF", "levelContainer", "Interfata",
                                         "ScreenControl"}));
     Main& m = game_.main();
-    EXPECT_EQ(m.levelContainer->scaleX, 2.6);
-    EXPECT_EQ(m.levelContainer->x, Main::STAGEOFFSETTO0);
-    EXPECT_EQ(m.background->x, Main::STAGEOFFSETTO0);
-    EXPECT_EQ(m.levelContainer->getChildAt(0)->name, "finish");
+    EXPECT_EQ(m.run()->levelContainer->scaleX, 2.6);
+    EXPECT_EQ(m.run()->levelContainer->x, Main::STAGEOFFSETTO0);
+    EXPECT_EQ(m.run()->background->x, Main::STAGEOFFSETTO0);
+    EXPECT_EQ(m.run()->levelContainer->getChildAt(0)->name, "finish");
     EXPECT_EQ(hud("level"), "Level: 3");
     EXPECT_EQ(hud("time"), "Time: 1.30m");
     EXPECT_EQ(hud("stars"), "Stars:0");
     EXPECT_EQ(hud("life"), " 10");
-    EXPECT_EQ(Main::interfata->child<engine::MovieClip>("soundBtn")->currentFrame(), 1);
+    EXPECT_EQ(game_.run()->interfata->child<engine::MovieClip>("soundBtn")->currentFrame(), 1);
     EXPECT_TRUE(m.idleSndIsPlaying);
-    EXPECT_EQ(m.l, int32_t(Main::dinamicObjects.size()));
+    EXPECT_EQ(m.run()->l, int32_t(m.run()->dinamicObjects.size()));
     bool idle = false, gameTrack = false;
     for (auto& c : game_.app().sound().playing()) {
         idle |= c.symbol == "Idle" && c.volume == 0.4;
         gameTrack |= c.symbol == "Music";
     }
     EXPECT_TRUE(idle && gameTrack);
-    EXPECT_EQ(m._world->GetGravity().y, 9.8f);
+    EXPECT_EQ(m.run()->world().GetGravity().y, 9.8f);
     online(true);
     play(8);
-    EXPECT_EQ(game_.main()._world->GetGravity().y, 8.0f);
+    EXPECT_EQ(game_.run()->world().GetGravity().y, 8.0f);
 }
 
 TEST_F(LevelRun, WithSoundOffTheRunIsSilentButKnowsItsIdleLoop) {
@@ -110,14 +110,14 @@ TEST_F(LevelRun, WithSoundOffTheRunIsSilentButKnowsItsIdleLoop) {
     game_.main().stopMusic();
     game_.app().sound().stopAll();
     play(1);
-    EXPECT_EQ(Main::interfata->child<engine::MovieClip>("soundBtn")->currentFrame(), 2);
+    EXPECT_EQ(game_.run()->interfata->child<engine::MovieClip>("soundBtn")->currentFrame(), 2);
     EXPECT_TRUE(game_.main().idleSndIsPlaying);
     EXPECT_TRUE(game_.app().sound().playing().empty());
 }
 
 TEST_F(LevelRun, TheFirstRunningFrameStartsTheCountdownAndHidesTheHint) {
     play(1);
-    auto hint = Main::interfata->getChildByName("touchtostart");
+    auto hint = game_.run()->interfata->getChildByName("touchtostart");
     ASSERT_TRUE(hint);
     EXPECT_TRUE(hint->visible);
     game_.frames(1);
@@ -130,16 +130,21 @@ TEST_F(LevelRun, TheFirstRunningFrameStartsTheCountdownAndHidesTheHint) {
 TEST_F(LevelRun, AWreckRestartsTheLevelThirtyRunningFramesLater) {
     play(2);
     game_.frames(3);
-    b2World* first = game_.main()._world.get();
-    Main::fall = true;
+    b2World* first = &game_.run()->world();
+    // What pointed into the old world goes with it.
+    std::weak_ptr<Bike> oldTruck = game_.run()->masina;
+    std::weak_ptr<custom_contact_listener> oldRules = game_.run()->contact_listener;
+    std::weak_ptr<engine::MovieClip> oldLevel = game_.run()->levelContainer;
+    game_.run()->fall = true;
     game_.frames(29);
-    EXPECT_EQ(game_.main()._world.get(), first);
+    EXPECT_EQ(&game_.run()->world(), first);
     EXPECT_TRUE(game_.main().isTimerPaused);
     game_.frames(1);
-    EXPECT_NE(game_.main()._world.get(), first);
-    EXPECT_FALSE(Main::fall);
+    EXPECT_NE(&game_.run()->world(), first);
+    EXPECT_TRUE(oldTruck.expired() && oldRules.expired() && oldLevel.expired());
+    EXPECT_FALSE(game_.run()->fall);
     EXPECT_EQ(Main::dieTime, 1);
-    EXPECT_EQ(Main::masina->life, 10);
+    EXPECT_EQ(game_.run()->masina->life, 10);
     EXPECT_TRUE(running());
     game_.frames(1);
     EXPECT_EQ(game_.main().gameTime, 90000) << "the full time again";
@@ -150,7 +155,7 @@ TEST_F(LevelRun, AWreckRestartRefusedByTheGateShowsTheNoInternetScreen) {
     play(6);
     game_.frames(2);
     online(false);  // a network change during the run
-    Main::fall = true;
+    game_.run()->fall = true;
     game_.frames(30);
     EXPECT_EQ(mainChildren(), std::vector<std::string>{"NoInternetScreen"});
     EXPECT_FALSE(running());
@@ -161,11 +166,11 @@ TEST_F(LevelRun, AWreckRestartRefusedByTheGateShowsTheNoInternetScreen) {
 TEST_F(LevelRun, ATimeOutEndsTheRunAsLostAndLeavesItsDrawing) {
     play(1);
     game_.frames(2);
-    Main::gameOver = true;
+    game_.run()->gameOver = true;
     game_.frames(30);
     EXPECT_EQ(game_.main().result, "lost");
     EXPECT_FALSE(running());
-    EXPECT_EQ(game_.main()._world->GetBodyCount(), 0);
+    EXPECT_EQ(game_.run()->world().GetBodyCount(), 0);
     ASSERT_EQ(mainChildren().size(), 6u) << "the ended run stays drawn";
     EXPECT_EQ(mainChildren().back(), "Lost");
     EXPECT_FALSE(game_.main().idleSndIsPlaying);
@@ -174,8 +179,8 @@ TEST_F(LevelRun, ATimeOutEndsTheRunAsLostAndLeavesItsDrawing) {
 TEST_F(LevelRun, AWreckAndTheFinishInOneFrameEndInTheWin) {
     play(1);
     game_.frames(2);
-    Main::fall = true;
-    Main::levelPass = true;
+    game_.run()->fall = true;
+    game_.run()->levelPass = true;
     game_.frames(14);
     EXPECT_TRUE(running());
     EXPECT_EQ(game_.main().timeBeforEndScreen, 2);
@@ -189,11 +194,11 @@ TEST_F(LevelRun, TheOpenPanelFreezesTheRunButNotTheClock) {
     play(1);
     game_.frames(2);
     double before = game_.main().gameTime;
-    b2Vec2 pos = Main::masina->bodyB->GetPosition();
+    b2Vec2 pos = game_.run()->masina->bodyB->GetPosition();
     Main::bigAdContainerOn = true;
     game_.frames(600);  // 20 seconds
     EXPECT_EQ(game_.main().gameTime, before);
-    EXPECT_EQ(Main::masina->bodyB->GetPosition(), pos);
+    EXPECT_EQ(game_.run()->masina->bodyB->GetPosition(), pos);
     Main::bigAdContainerOn = false;
     game_.frames(1);
     EXPECT_NEAR(game_.main().gameTime, before - 20033, 40);
@@ -230,7 +235,7 @@ TEST_F(LevelRun, TearingDownKeepsOrClearsTheScreen) {
     play(1);
     game_.app().run([&] { game_.main().resetLevel(false); });
     EXPECT_FALSE(running());
-    EXPECT_EQ(game_.main()._world->GetBodyCount(), 0);
+    EXPECT_EQ(game_.run()->world().GetBodyCount(), 0);
     EXPECT_EQ(mainChildren().size(), 5u);
     play(1);
     game_.app().run([&] { game_.main().resetLevel(); });
@@ -244,7 +249,7 @@ TEST_F(LevelRun, TheTruckIsDrawnInFrontOfTheLevelsScenery) {
     online(true);
     for (double level : {1.0, 2.0, 3.0, 7.0, 18.0}) {
         play(level);
-        const auto& container = *game_.main().levelContainer;
+        const auto& container = *game_.run()->levelContainer;
         auto at = [&](const std::string& name) {
             auto c = container.getChildByName(name);
             return c ? container.getChildIndex(c.get()) : -1;
@@ -302,7 +307,8 @@ TEST_F(LevelRun, TheBackdropsTakeTheLevelsLook) {
         EXPECT_EQ(back->currentFrame(), c.look) << "level " << c.level;
         EXPECT_EQ(front->currentFrame(), c.look) << "level " << c.level;
         EXPECT_EQ(Main::bgDifference, 19) << "level " << c.level;
-        m.levelContainer->visible = Main::interfata->visible = m.screencontrol->visible = false;
+        m.run()->levelContainer->visible = game_.run()->interfata->visible =
+            m.run()->screencontrol->visible = false;
         game_.app().render(pixels.data(), kW, kH, kW * 4);
         auto at = [&](double x, double y) {
             const engine::Point p = game_.app().stage().stageToScreen({x, y});
@@ -327,7 +333,7 @@ TEST(LevelNumbers, NoNumberOutsideTheTablesBuildsAnything) {
     GameHarness game;
     game.frames(50);  // before the title: the tables are not set up yet
     game.app().run([&] { game.main().playGame(1); });
-    EXPECT_FALSE(game.main()._world) << "played before the title";
+    EXPECT_FALSE(game.main().run()) << "played before the title";
     game.toTitle();
     Main::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
     const double refused[] = {0, -1, 0.5, 19, 49, 1e9, -1e9, std::nan(""), INFINITY};
@@ -336,12 +342,12 @@ TEST(LevelNumbers, NoNumberOutsideTheTablesBuildsAnything) {
         game.app().run([&] { game.main().playGame(level); });
         game.app().run([&] { game.main().initiateGame(level); });
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_FALSE(game.main()._world) << level;
+        EXPECT_FALSE(game.main().run()) << level;
         EXPECT_NE(err.find("no level"), std::string::npos) << level;
         EXPECT_EQ(game.main().getChildAt(0)->name, "TitleScreen") << "the screen stays";
     }
     game.app().run([&] { game.main().playGame(18); });
-    EXPECT_TRUE(game.main()._world);
+    EXPECT_TRUE(game.main().run());
 }
 
 TEST(LevelNumbers, TheCountdownRunsOnAcrossTheClocksThirtyTwoBitWrap) {

@@ -21,7 +21,7 @@ protected:
             main().playGame(level);
             main().result = result;
             main().gameTime = msLeft;
-            Main::stars = stars;
+            main().run()->stars = stars;
             main().showResults();
         });
     }
@@ -126,7 +126,7 @@ TEST_F(Results, StarsCountUpIntoARatingAndPopOnTheClock) {
 TEST_F(Results, TheRunIsTakenApartButStaysDrawn) {
     end(4, "win");
     EXPECT_FALSE(main().hasListener(engine::EventType::ENTER_FRAME, "Update"));
-    EXPECT_EQ(main()._world->GetBodyCount(), 0);
+    EXPECT_EQ(main().run()->world().GetBodyCount(), 0);
     std::vector<std::string> names;
     for (auto& c : main().children()) names.push_back(c->name);
     EXPECT_EQ(names, (std::vector<std::string>{"Background", "BackgroundF", "levelContainer",

@@ -11,8 +11,8 @@
 #include "engine/net/Http.h"
 #include "engine/net/UrlOpener.h"
 #include "engine/sound/SoundSystem.h"
+#include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
-#include "support/GameHarness.h"
 
 namespace {
 
@@ -213,19 +213,23 @@ TEST(RunReset, EveryLevelStartPutsTheRunFlagsBack) {
     GameHarness game;
     game.toTitle();
     Main& m = game.main();
+    Main::currentCar = 0;
+    game.app().run([&] { m.playGame(1); });
+    LevelRun& run = *game.run();
     Main::dieTime = 3;
     m.result = "win";
     m.controlPress = true;
-    Main::isUp = Main::fall = true;
+    Main::isUp = run.fall = true;
+    run.fallNr = 3;
     m.spacePress = true;
     m.initiateEveryTime();
     EXPECT_EQ(m.firstTimePlay, 0);
-    EXPECT_FALSE(Main::isUp || Main::fall || m.spacePress || Main::gameStartedLast);
+    EXPECT_FALSE(Main::isUp || run.fall || m.spacePress || Main::gameStartedLast);
     EXPECT_TRUE(Main::gameStarted && m.notStarted && m.canShowResults && m.canShowInterstitial);
-    EXPECT_EQ(Main::fallNr, 1);
+    EXPECT_EQ(run.fallNr, 1);
     EXPECT_EQ(m.timeBeforEndScreen, 30);
-    EXPECT_NEAR(m.dreptunghi.x, 933 / 3.5, 1e-9);
-    EXPECT_EQ(m.dreptunghi.y, 262.5);
+    EXPECT_NEAR(run.dreptunghi.x, 933 / 3.5, 1e-9);
+    EXPECT_EQ(run.dreptunghi.y, 262.5);
     EXPECT_EQ(Main::dieTime, 3);
     EXPECT_EQ(m.result, "win");
     EXPECT_TRUE(m.controlPress);

@@ -11,9 +11,9 @@
 #include "engine/display/Stage.h"
 #include "engine/input/InputSystem.h"
 #include "engine/library/Library.h"
+#include "harness/GameHarness.h"
 #include "promo/_mobileSmallAd_43.h"
 #include "root/SharedState.h"
-#include "support/GameHarness.h"
 #include "support/PromoFeeds.h"
 #include "support/PromoFixture.h"
 

@@ -4,10 +4,10 @@
 #include "code/Bike.h"
 #include "code/Main.h"
 #include "engine/input/InputSystem.h"
+#include "harness/GameHarness.h"
 #include "screens/Select.h"
 #include "screens/SelectLevel.h"
 #include "screens/levelBtn_30.h"
-#include "support/GameHarness.h"
 
 namespace {
 
@@ -77,8 +77,8 @@ TEST_F(RealArt, PagingOntoLockedTrucksStillDrivesTheLastUnlockedOne) {
     EXPECT_TRUE(select->lacat->visible);
     ASSERT_TRUE(game_.click("root.Select.playSelect"));
     ASSERT_TRUE(game_.click("root.SelectLevel.playSelectLvl"));
-    ASSERT_TRUE(Main::masina);
-    EXPECT_EQ(Main::masina->type, 0);
+    ASSERT_TRUE(game_.run()->masina);
+    EXPECT_EQ(game_.run()->masina->type, 0);
     EXPECT_EQ(Main::currentCar, 0);
 }
 

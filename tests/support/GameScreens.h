@@ -8,8 +8,8 @@
 
 #include "code/Main.h"
 #include "engine/sound/SoundSystem.h"
+#include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
-#include "support/GameHarness.h"
 
 // The whole game at its title with the promotion feed in (every level open), for tests of what
 // the player meets on the root's screens: real clicks, the sounds heard, the store written.

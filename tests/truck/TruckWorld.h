@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "code/Bike.h"
+#include "code/LevelRun.h"
 #include "code/Main.h"
 #include "code/custom_contact_listener.h"
 #include "engine/app/Services.h"
@@ -39,9 +40,10 @@ public:
         services.library = library_.get();
         services.sound = sound_.get();
 
-        world_ = std::make_unique<b2World>(b2Vec2(0, 9.8f));
-        listener_ = std::make_unique<custom_contact_listener>();
-        world_->SetContactListener(listener_.get());
+        run_ = std::make_unique<LevelRun>(9.8);
+        world_ = &run_->world();
+        listener_ = run_->contact_listener.get();
+        run_->onTrick = [](bool backflip) { Main::showTextTrick(backflip); };
         container_ = std::make_shared<engine::MovieClip>();
         auto levelClip = std::make_shared<engine::MovieClip>();
         levelClip->name = "graphics";
@@ -51,8 +53,9 @@ public:
     }
 
     void TearDown() override {
-        world_.reset();  // first: the bodies point at clips the truck and the fixture hold
-        Main::masina.reset();
+        run_.reset();  // first: the bodies point at clips the fixture holds
+        world_ = nullptr;
+        listener_ = nullptr;
         Main::resetStatics();
         auto& services = engine::Services::get();
         services.library = nullptr;
@@ -65,8 +68,8 @@ public:
 
     // A truck standing on the ground, its wheels just touching it.
     Bike& makeTruck(int32_t n, double x = 0) {
-        auto truck = std::make_shared<Bike>(world_.get(), 30, container_);
-        Main::masina = truck;
+        auto truck = std::make_shared<Bike>(*run_, 30, container_);
+        run_->masina = truck;
         truck->setProperties(b2Vec2(float(x), 0), "Motocicleta" + std::to_string(n), n,
                              kTopSpeed[n], 2);
         const float lowest = truck->frontWheel->GetPosition().y +
@@ -80,12 +83,12 @@ public:
         for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext())
             if (b->GetType() == b2_dynamicBody)
                 b->SetTransform(b->GetPosition() + by, b->GetAngle());
-        Main::masina->POSITION += by;
+        run_->masina->POSITION += by;
     }
 
     // Turns the truck rigidly about its chassis origin.
     void turnTruck(double angle) {
-        const b2Vec2 o = Main::masina->bodyB->GetPosition();
+        const b2Vec2 o = run_->masina->bodyB->GetPosition();
         const b2Rot q{float(angle)};
         for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
             if (b->GetType() != b2_dynamicBody) continue;
@@ -120,14 +123,14 @@ public:
     // One running frame of the loop: the control step, the world step, the removals it left.
     void frame(bool up = false, bool down = false, bool left = false, bool right = false,
                bool handbrake = false) {
-        Main::masina->getKeys(up, down, left, right, false, handbrake);
+        run_->masina->getKeys(up, down, left, right, false, handbrake);
         step();
     }
 
     void step() {
         world_->Step(1.0f / 30, 6, 2);
         world_->ClearForces();
-        Main::masina->afterStep();
+        run_->masina->afterStep();
         ++frames_;
         engine::Clock::setVirtualTime(frames_ * 1000 / 30);
     }
@@ -139,7 +142,7 @@ public:
     int32_t jointCount() const { return world_->GetJointCount(); }
 
     std::string hudLife() const {
-        return Main::interfata->child<engine::TextField>("life")->text();
+        return run_->interfata->child<engine::TextField>("life")->text();
     }
 
     // How many plays of a sound are on right now.
@@ -151,8 +154,9 @@ public:
 
     std::unique_ptr<engine::Library> library_;
     std::unique_ptr<engine::SoundSystem> sound_;
-    std::unique_ptr<b2World> world_;
-    std::unique_ptr<custom_contact_listener> listener_;
+    std::unique_ptr<LevelRun> run_;  // the world, the contact rules and the truck
+    b2World* world_ = nullptr;
+    custom_contact_listener* listener_ = nullptr;
     std::shared_ptr<engine::MovieClip> container_;
     std::vector<engine::DisplayObjectPtr> clips_;
     b2Body* ground_ = nullptr;
@@ -160,15 +164,15 @@ public:
 
 private:
     void makeHud() {
-        Main::interfata = std::make_shared<engine::MovieClip>();
+        run_->interfata = std::make_shared<engine::MovieClip>();
         for (const char* name : {"life", "stars"}) {
             auto text = std::make_shared<engine::TextField>();
             text->name = name;
-            Main::interfata->addChild(text);
+            run_->interfata->addChild(text);
         }
-        Main::interfata->child<engine::TextField>("life")->setText(" 10");
-        Main::interfata->child<engine::TextField>("stars")->setText("Stars:0");
-        Main::stars = 0;
-        Main::fallNr = 1;
+        run_->interfata->child<engine::TextField>("life")->setText(" 10");
+        run_->interfata->child<engine::TextField>("stars")->setText("Stars:0");
+        run_->stars = 0;
+        run_->fallNr = 1;
     }
 };

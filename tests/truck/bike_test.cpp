@@ -157,9 +157,8 @@ TEST_P(Rig, SlidesEachWheelOutwardsOnlyAndSwingsTheBackArmAtTheFrontJoint) {
 
 TEST_P(Rig, SetsUpTheClipsTheDisplayAndTheRulesUse) {
     const int32_t n = GetParam();
-    Bike::isOnBack = true;  // left over from the truck before
     Bike& truck = makeTruck(n);
-    EXPECT_FALSE(Bike::isOnBack);
+    EXPECT_FALSE(truck.isOnBack);
     EXPECT_EQ(&truck.spec(), &TruckTable::all()[size_t(n)]) << "the rig reads its own row";
     EXPECT_EQ(truck.life, 10);
     EXPECT_EQ(truck.speedEngine, 0);
@@ -177,7 +176,7 @@ TEST_P(Rig, SetsUpTheClipsTheDisplayAndTheRulesUse) {
 
     const std::string s = std::to_string(n);
     std::vector<std::string> moved;
-    for (b2Body* b : Main::dinamicObjects) moved.push_back(clipOf(b).name);
+    for (b2Body* b : run_->dinamicObjects) moved.push_back(clipOf(b).name);
     EXPECT_EQ(moved, (std::vector<std::string>{"SuspensieFata" + s, "SuspensieSpate" + s, "Masina",
                                                "RoataB", "RoataF"}));
     // The level clip was the topmost child: the truck goes above it, not under its scenery.
@@ -277,8 +276,8 @@ protected:
 
 TEST_F(TruckWorld, ThreeAcceleratingStepsReachTheTopSpinOfEveryTruck) {
     for (int32_t n = 0; n < 5; ++n) {
-        Bike truck(world_.get(), 30, container_);
-        Main::masina.reset();
+        Bike truck(*run_, 30, container_);
+        run_->masina.reset();
         truck.setProperties(b2Vec2(float(10 * n), 0), "", n, kTopSpeed[n], 2);
         const double s = kTopSpeed[n];
         const double expected[] = {s / 3, s / 3 + s / 3, s, s};
@@ -388,7 +387,7 @@ TEST_F(ControlLaw, TiltTorquesTurnTheTruckAndCancelOut) {
 }
 
 TEST_F(ControlLaw, AfterFifteenStepsOnItsRoofTheTruckIsThrownUp) {
-    Bike::isOnBack = true;
+    run_->masina->isOnBack = true;
     for (int32_t i = 1; i <= 14; ++i) {
         at(10000 + 40 * i);
         keys(false, false);
@@ -406,18 +405,18 @@ TEST_F(ControlLaw, AfterFifteenStepsOnItsRoofTheTruckIsThrownUp) {
     EXPECT_EQ(chassis().prop("onback"), 0) << "no second kick while still on the roof";
     EXPECT_EQ(truck_->bodyB->GetLinearVelocity().y, 0);
 
-    Bike::isOnBack = false;
+    run_->masina->isOnBack = false;
     keys(false, false);
     EXPECT_EQ(chassis().prop("onback"), 15);
 }
 
 TEST_F(ControlLaw, FourteenStepsOnTheRoofAndOffAgainGiveNoKick) {
-    Bike::isOnBack = true;
+    run_->masina->isOnBack = true;
     for (int32_t i = 1; i <= 14; ++i) {
         at(10000 + 40 * i);
         keys(false, false);
     }
-    Bike::isOnBack = false;
+    run_->masina->isOnBack = false;
     keys(false, false);
     EXPECT_EQ(chassis().prop("onback"), 15);
     EXPECT_GT(truck_->bodyB->GetLinearVelocity().y, -1);

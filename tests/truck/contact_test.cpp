@@ -70,7 +70,7 @@ public:
 TEST_P(Rules, AFaultFromBelowIsToldAndTheRestOfTheContactDropped) {
     engine::SoundSystem broken(std::make_unique<ThrowingBackend>(), VM_SOUND_DIR);
     engine::Services::get().sound = &broken;
-    custom_contact_listener rules;  // takes its sounds from the broken device
+    custom_contact_listener rules(*run_);  // takes its sounds from the broken device
     b2Body* star = thing("star");
     HandContact c = contact(truck_->bodyB3, star);
     ::testing::internal::CaptureStderr();
@@ -78,7 +78,7 @@ TEST_P(Rules, AFaultFromBelowIsToldAndTheRestOfTheContactDropped) {
     const std::string log = ::testing::internal::GetCapturedStderr();
     engine::Services::get().sound = sound_.get();
     EXPECT_FALSE(clipOf(star).visible) << "the steps before the fault stand";
-    EXPECT_EQ(Main::stars, 1);
+    EXPECT_EQ(run_->stars, 1);
     EXPECT_EQ(log, std::string("contact rules: ") +
                        (GetParam() ? "star and Corp" : "Corp and star") +
                        ": the audio device is gone; the rest of this contact is dropped\n");
@@ -87,22 +87,22 @@ TEST_P(Rules, AFaultFromBelowIsToldAndTheRestOfTheContactDropped) {
 TEST_P(Rules, EachRoofHitCostsALifeAndTheCabinLeavingClearsTheRoofFlag) {
     begin(truck_->bodyB3, terrain_);
     EXPECT_EQ(truck_->life, 9);
-    EXPECT_TRUE(Bike::isOnBack);
+    EXPECT_TRUE(run_->masina->isOnBack);
     EXPECT_EQ(hudLife(), "9");
-    EXPECT_FALSE(Main::fall);
+    EXPECT_FALSE(run_->fall);
     EXPECT_FALSE(truck_->isDead);
     b2Body* other = thing("terrain");
     begin(truck_->bodyB3, other);
     EXPECT_EQ(truck_->life, 8) << "a second segment is a second hit";
     end(truck_->bodyB3, other);
-    EXPECT_FALSE(Bike::isOnBack) << "leaving any one segment clears the flag";
+    EXPECT_FALSE(run_->masina->isOnBack) << "leaving any one segment clears the flag";
 }
 
 TEST_P(Rules, TheLastLifeWrecksTheTruckOnceAndTheHudStopsAtZero) {
     truck_->life = 1;
     begin(truck_->bodyB3, terrain_);
     EXPECT_EQ(truck_->life, 0);
-    EXPECT_TRUE(Main::fall);
+    EXPECT_TRUE(run_->fall);
     EXPECT_TRUE(truck_->isDead);
     EXPECT_EQ(chassis().currentFrame(), 2);
     EXPECT_EQ(playing("Explosion"), 1);
@@ -123,7 +123,7 @@ TEST_P(Rules, TheHazardWrecksTheTruckAtOnceByEveryWheelAndTheChassis) {
         const int32_t joints = jointCount();
         begin(wheelsAndChassis()[part], hazard);
         EXPECT_EQ(truck_->life, 0);
-        EXPECT_TRUE(Main::fall);
+        EXPECT_TRUE(run_->fall);
         EXPECT_EQ(hudLife(), "0");
         EXPECT_TRUE(truck_->isDead);
         EXPECT_EQ(jointCount(), joints - 2) << "outside a step the bearings go at once";
@@ -141,9 +141,9 @@ TEST_P(Rules, TheCabinAloneSetsOffNothingButTheRoofAndTheStars) {
         b2Body* other = thing(name);
         begin(truck_->bodyB3, other);
         EXPECT_EQ(truck_->life, 10) << name;
-        EXPECT_FALSE(Main::fall) << name;
-        EXPECT_FALSE(Main::levelPass) << name;
-        EXPECT_EQ(Main::fallNr, 1) << name;
+        EXPECT_FALSE(run_->fall) << name;
+        EXPECT_FALSE(run_->levelPass) << name;
+        EXPECT_EQ(run_->fallNr, 1) << name;
         EXPECT_EQ(chassis().prop("nos"), 0) << name;
         EXPECT_EQ(clipOf(other).prop("hit"), 0) << name;
     }
@@ -154,18 +154,18 @@ TEST_P(Rules, ACheckpointCountsOnceWhicheverPartTouchesIt) {
     b2Body* checkpoint = thing("checkPoint");
     clipOf(checkpoint).setProp("hit", 0);
     begin(truck_->frontWheel, checkpoint);
-    EXPECT_EQ(Main::fallNr, 2);
+    EXPECT_EQ(run_->fallNr, 2);
     EXPECT_EQ(clipOf(checkpoint).prop("hit"), 1);
     begin(truck_->bodyB, checkpoint);
     begin(truck_->backWheel, checkpoint);
-    EXPECT_EQ(Main::fallNr, 2);
+    EXPECT_EQ(run_->fallNr, 2);
     begin(truck_->backWheel, thing("checkPoint"));
-    EXPECT_EQ(Main::fallNr, 3);
+    EXPECT_EQ(run_->fallNr, 3);
 }
 
 TEST_P(Rules, ADeathBodySetsTheWreckFlagOnly) {
     begin(truck_->backWheel, thing("death"));
-    EXPECT_TRUE(Main::fall);
+    EXPECT_TRUE(run_->fall);
     EXPECT_EQ(truck_->life, 10);
     EXPECT_FALSE(truck_->isDead);
     EXPECT_EQ(hudLife(), " 10");
@@ -176,27 +176,27 @@ TEST_P(Rules, OnlyTheChassisReachesTheFinish) {
     b2Body* finish = thing("finish");
     begin(truck_->frontWheel, finish);
     begin(truck_->backWheel, finish);
-    EXPECT_FALSE(Main::levelPass);
+    EXPECT_FALSE(run_->levelPass);
     begin(truck_->bodyB, finish);
-    EXPECT_TRUE(Main::levelPass);
+    EXPECT_TRUE(run_->levelPass);
     EXPECT_EQ(chassis().prop("finished"), 1);
 
-    Main::levelPass = false;
+    run_->levelPass = false;
     b2Body* bot = thing("Bot");
     begin(bot, finish);
     EXPECT_EQ(clipOf(bot).prop("finished"), 1);
-    EXPECT_FALSE(Main::levelPass);
+    EXPECT_FALSE(run_->levelPass);
 }
 
 TEST_P(Rules, AStarIsCollectedOnceWithItsSound) {
     b2Body* star = thing("star");
     begin(truck_->bodyB3, star);
     EXPECT_FALSE(clipOf(star).visible);
-    EXPECT_EQ(Main::stars, 1);
-    EXPECT_EQ(Main::interfata->child<engine::TextField>("stars")->text(), "Stars:1");
+    EXPECT_EQ(run_->stars, 1);
+    EXPECT_EQ(run_->interfata->child<engine::TextField>("stars")->text(), "Stars:1");
     EXPECT_EQ(playing("Colect"), 1);
     begin(truck_->frontWheel, star);
-    EXPECT_EQ(Main::stars, 1);
+    EXPECT_EQ(run_->stars, 1);
     EXPECT_EQ(playing("Colect"), 1);
 }
 
@@ -230,7 +230,7 @@ TEST_P(Rules, WithSoundOffEverythingActsAndNothingIsHeard) {
     begin(truck_->bodyB3, thing("star"));
     begin(truck_->frontWheel, thing("butoi"));
     EXPECT_EQ(chassis().prop("nos"), 20);
-    EXPECT_EQ(Main::stars, 1);
+    EXPECT_EQ(run_->stars, 1);
     EXPECT_TRUE(truck_->isDead);
     EXPECT_TRUE(sound_->playing().empty());
 }
@@ -244,17 +244,17 @@ TEST_P(Rules, ABodyWithoutAClipTakesPartInNoRule) {
     bare->CreateFixture(&box, 0);
     begin(truck_->bodyB3, bare);
     EXPECT_EQ(truck_->life, 10);
-    Bike::isOnBack = true;
+    run_->masina->isOnBack = true;
     end(truck_->bodyB3, bare);
-    EXPECT_TRUE(Bike::isOnBack);
+    EXPECT_TRUE(run_->masina->isOnBack);
 }
 
 TEST_P(Rules, AFaultEndsOnlyTheContactItHappensIn) {
     // No head-up display: the life is lost, the text cannot be written.
-    Main::interfata.reset();
+    run_->interfata.reset();
     begin(truck_->bodyB3, terrain_);
     EXPECT_EQ(truck_->life, 9);
-    EXPECT_TRUE(Bike::isOnBack);
+    EXPECT_TRUE(run_->masina->isOnBack);
 
     // A chassis clip without its flame: the boost rule stops before the boost.
     auto bareChassis = std::make_shared<engine::MovieClip>();
@@ -272,16 +272,16 @@ TEST_P(Rules, AFaultEndsOnlyTheContactItHappensIn) {
     EXPECT_FALSE(bareChassis->hasProp("nos"));
 
     // No truck at all: the roof and hazard rules stop at their first step.
-    auto keep = Main::masina;
-    Main::masina.reset();
+    auto keep = run_->masina;
+    run_->masina.reset();
     begin(truck_->bodyB3, terrain_);
     begin(truck_->frontWheel, thing("butoi"));
-    EXPECT_FALSE(Main::fall);
+    EXPECT_FALSE(run_->fall);
     EXPECT_FALSE(truck_->isDead);
 
     b2Body* finish = thing("finish");
     begin(truck_->bodyB, finish);
-    EXPECT_TRUE(Main::levelPass) << "and the next contact is handled as usual";
+    EXPECT_TRUE(run_->levelPass) << "and the next contact is handled as usual";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, Rules, ::testing::Bool(),
@@ -300,8 +300,8 @@ TEST_F(TruckWorld, ATruckOnItsRoofLosesALifeAndIsThrownBackUp) {
     }
     shiftTruck(b2Vec2(0, kGroundTop - lowest - 0.05f));
     int32_t frames = 0;
-    while (!Bike::isOnBack && frames++ < 30) frame();
-    ASSERT_TRUE(Bike::isOnBack);
+    while (!run_->masina->isOnBack && frames++ < 30) frame();
+    ASSERT_TRUE(run_->masina->isOnBack);
     EXPECT_EQ(truck.life, 9);
     EXPECT_EQ(hudLife(), "9");
 
@@ -312,7 +312,7 @@ TEST_F(TruckWorld, ATruckOnItsRoofLosesALifeAndIsThrownBackUp) {
     }
     EXPECT_LT(rising, -5) << "thrown up within about half a second";
     settle(10);
-    EXPECT_FALSE(Bike::isOnBack);
+    EXPECT_FALSE(run_->masina->isOnBack);
 }
 
 TEST_F(TruckWorld, DrivingThroughTheLevelsSensorsAndIntoTheHazard) {
@@ -335,15 +335,15 @@ TEST_F(TruckWorld, DrivingThroughTheLevelsSensorsAndIntoTheHazard) {
 
     const int32_t joints = jointCount();
     double boost = 0;
-    for (int32_t i = 0; i < 150 && !Main::fall; ++i) {
+    for (int32_t i = 0; i < 150 && !run_->fall; ++i) {
         frame(true);
         boost = std::max(boost, truck.nos);
     }
     EXPECT_GT(boost, 15) << "the chassis went through the boost";
-    EXPECT_EQ(Main::fallNr, 2);
-    EXPECT_TRUE(Main::levelPass);
+    EXPECT_EQ(run_->fallNr, 2);
+    EXPECT_TRUE(run_->levelPass);
     EXPECT_EQ(truck.chassisClip()->prop("finished"), 1);
-    ASSERT_TRUE(Main::fall) << "the truck reached the hazard";
+    ASSERT_TRUE(run_->fall) << "the truck reached the hazard";
     EXPECT_TRUE(truck.isDead);
     EXPECT_EQ(truck.life, 0);
     EXPECT_EQ(jointCount(), joints - 2) << "the bearings went right after the step";

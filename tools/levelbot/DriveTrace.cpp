@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "code/Bike.h"
-#include "code/Main.h"
 #include "tools/levelbot/DrivingBot.h"
 
 namespace {
@@ -43,10 +42,10 @@ void printFlights(const SpeedPlan& plan, double x) {
 }  // namespace
 
 void DriveTrace::frame(int64_t frame, const DrivingBot& bot) {
-    if (!Main::masina) return;
+    if (!bot.truck()) return;
     if (frame == 0) start(bot);
     const bool due = frame % options_.every == 0;
-    const double life = Main::masina->life;
+    const double life = bot.truck()->life;
     if (!options_.lossesOnly) {
         if (due) std::fputs(line(frame, bot).c_str(), stdout);
     } else {
@@ -64,7 +63,7 @@ void DriveTrace::frame(int64_t frame, const DrivingBot& bot) {
 
 void DriveTrace::start(const DrivingBot& bot) {
     recent_.clear();
-    lastLife_ = Main::masina->life;
+    lastLife_ = bot.truck()->life;
     const SpeedPlan* plan = bot.plan();
     if (!plan) return;
     printTruck(plan->truck());
@@ -73,14 +72,14 @@ void DriveTrace::start(const DrivingBot& bot) {
 }
 
 std::string DriveTrace::line(int64_t frame, const DrivingBot& bot) {
-    const b2Body* c = Main::masina->bodyB;
+    const b2Body* c = bot.truck()->bodyB;
     const auto& k = bot.keys();
     char buf[400];
     std::snprintf(buf, sizeof buf,
                   "  f%4lld x%7.2f y%6.2f a%6.2f v(%6.2f,%6.2f) w%6.2f life%3.0f %s%s%s%s%s  %s\n",
                   static_cast<long long>(frame), c->GetPosition().x, c->GetPosition().y,
                   c->GetAngle(), c->GetLinearVelocity().x, c->GetLinearVelocity().y,
-                  c->GetAngularVelocity(), Main::masina->life, k.up ? "U" : "-", k.down ? "D" : "-",
+                  c->GetAngularVelocity(), bot.truck()->life, k.up ? "U" : "-", k.down ? "D" : "-",
                   k.left ? "L" : "-", k.right ? "R" : "-", k.space ? "S" : "-", bot.note().c_str());
     return buf;
 }

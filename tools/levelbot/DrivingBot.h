@@ -42,6 +42,8 @@ public:
 
     // A new run has been set up in this world with this truck: look the level over afresh.
     void startRun(b2World& world, Bike& truck);
+    // The truck of the run it drives (nullptr before the first).
+    const Bike* truck() const { return truck_; }
     // One frame: look, decide, and press or release keys. Call before the frame is ticked.
     void drive();
     // Lets go of every key (end of a run).

@@ -8,7 +8,7 @@
 #include "code/Main.h"
 #include "engine/app/App.h"
 #include "engine/display/DisplayObject.h"
-#include "tools/levelbot/BotGame.h"
+#include "promo/BigAdContainerHolder_133.h"
 #include "tools/levelbot/DriveLog.h"
 #include "tools/levelbot/DrivingBot.h"
 #include "tools/levelbot/WreckCause.h"
@@ -21,6 +21,12 @@ constexpr int64_t kFrameLimit = 90 * 30 + 60;
 }  // namespace
 
 LevelDrive::LevelDrive(engine::App& app, Main& main) : app_(app), main_(main) {}
+
+void LevelDrive::putPanelOnline() {
+    if (!Main::bigAdContainer) return;
+    if (auto panel = Main::bigAdContainer->child<BigAdContainerHolder_133>("container"))
+        panel->isOnline = true;
+}
 
 LevelDrive::Result LevelDrive::run(int32_t level, int32_t truck, int32_t attempts,
                                    const Observer& observer) {
@@ -79,41 +85,43 @@ LevelDrive::Result LevelDrive::drive(int32_t level, int32_t truck, const Observe
     result.level = level;
     result.truck = truck;
     // Levels above the free ones open only with the promotion feed loaded.
-    BotGame::putPanelOnline();
+    putPanelOnline();
     Main::currentCar = truck;
     while (app_.frame() % alignment_ != 0) app_.tick();
     app_.run([&] { main_.playGame(level); });
-    if (!Main::masina || !main_._world) {
+    LevelRun* run = main_.run();
+    if (!run || !run->masina) {
         result.failure = "no run";
         return result;
     }
     DrivingBot bot(app_.input());
     bot.setLessons(lessons_);
     bot.setNotes(notes_);
-    bot.startRun(*main_._world, *Main::masina);
+    bot.startRun(run->world(), *run->masina);
     for (int64_t frame = 0; frame < kFrameLimit; ++frame) {
         app_.run([&] { bot.drive(); });
         app_.tick();
         if (observer) observer(frame, bot);
-        const Bike& t = *Main::masina;
+        // A run's end never starts another here: the bot stops before the restart frame.
+        const Bike& t = *run->masina;
         log.add({t.backWheel->GetPosition().x, t.bodyB->GetLinearVelocity().x, !bot.onGround(),
                  bot.bothWheelsDown(), t.life});
         result.reachedX = t.bodyB->GetPosition().x;
         result.livesLost = int32_t(t.maxLife - t.life);
-        if (Main::fall) {
-            result.failure = WreckCause::sawTouched(*main_._world) ? "saw" : "wreck";
+        if (run->fall) {
+            result.failure = WreckCause::sawTouched(run->world()) ? "saw" : "wreck";
             break;
         }
-        if (Main::levelPass) {
+        if (run->levelPass) {
             result.won = true;
             result.seconds = 90 - main_.gameTime / 1000;
-            for (int64_t more = 1; more <= runOut_ && Main::masina; ++more) {
+            for (int64_t more = 1; more <= runOut_ && main_.run() == run; ++more) {
                 app_.tick();
                 if (observer) observer(frame + more, bot);
             }
             break;
         }
-        if (Main::gameOver) {
+        if (run->gameOver) {
             result.failure = "time";
             break;
         }

@@ -36,6 +36,9 @@ public:
     // The game must stand at its title or later (the promotion panel exists).
     LevelDrive(engine::App& app, Main& main);
 
+    // Levels above the free ones open only with the promotion feed loaded: call it loaded.
+    static void putPanelOnline();
+
     // Drives up to `attempts` times until one is won; the result of the last drive.
     Result run(int32_t level, int32_t truck, int32_t attempts = 1,
                const Observer& observer = nullptr);
@@ -46,8 +49,9 @@ public:
     // Drives once with the lessons given (those a run() ended with).
     Result once(int32_t level, int32_t truck, std::vector<SpeedPlan::Lesson> lessons,
                 const Observer& observer = nullptr);
-    // Starts each drive at a frame count that is a multiple of n (see BotGame::alignFrames),
-    // so that a drive's countdown does not hang on the drives before it. 1: at once.
+    // Starts each drive at a frame count that is a multiple of n, so that a drive's countdown
+    // does not hang on the drives before it: the virtual clock's steps (33, 33, 34 ms) repeat
+    // every three frames. 1: at once.
     void setFrameAlignment(int64_t n) { alignment_ = n; }
     // After a won drive, runs this many frames more for the observer: the end delay before
     // the results, in which the truck rolls on past the finish.

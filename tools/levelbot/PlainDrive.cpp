@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "code/Bike.h"
+#include "code/LevelRun.h"
 #include "code/Main.h"
+#include "harness/GameHarness.h"
 #include "root/BodyNames.h"
-#include "tools/levelbot/BotGame.h"
+#include "tools/levelbot/LevelDrive.h"
 #include "tools/levelbot/WreckCause.h"
 
 namespace {
@@ -19,46 +21,48 @@ PlainDrive::Result PlainDrive::run(int32_t level, int32_t truck,
     Result result;
     auto& app = game_.app();
     auto& main = game_.main();
-    BotGame::putPanelOnline();
+    LevelDrive::putPanelOnline();
     Main::currentCar = truck;
-    game_.alignFrames(3);
+    // Every drive from the same step of the virtual clock (see LevelDrive::setFrameAlignment).
+    while (app.frame() % 3 != 0) app.tick();
     app.run([&] { main.playGame(level); });
-    if (!Main::masina || !main._world) {
+    if (!main.run() || !main.run()->masina) {
         result.failure = "no run";
         return result;
     }
     PlainDriver driver(app.input(), options);
     RollWatch rolls;
-    const Bike* truckOfTry = Main::masina.get();
+    const LevelRun* runOfTry = main.run();
     result.tries = 1;
     bool wrecked = false;
     for (int64_t frame = 0; frame < kFramesPerTry * tries; ++frame) {
         app.run([&] { driver.drive(frame); });
         app.tick();
-        if (!Main::masina) break;
-        if (Main::masina.get() != truckOfTry) {  // the game restarted the level
-            truckOfTry = Main::masina.get();
+        LevelRun* run = main.run();
+        if (!run || !run->masina) break;
+        if (run != runOfTry) {  // the game restarted the level
+            runOfTry = run;
             wrecked = false;
             ++result.tries;
         }
         if (observer) observer(frame);
-        const Bike& t = *Main::masina;
+        const Bike& t = *run->masina;
         // A wrecked truck tumbling on through the end delay has no say in its rolls.
-        if (!Main::fall) rolls.frame(t.life, Bike::isOnBack, t.chassisClip()->prop(prop::kOnBack));
+        if (!run->fall) rolls.frame(t.life, t.isOnBack, t.chassisClip()->prop(prop::kOnBack));
         result.livesLost = int32_t(t.maxLife - std::max(t.life, 0.0));
-        if (Main::levelPass) {
+        if (run->levelPass) {
             result.won = true;
             result.seconds = 90 - main.gameTime / 1000;
             break;
         }
-        if (Main::gameOver) {
+        if (run->gameOver) {
             result.failure = "time";
             break;
         }
-        if (Main::fall && !wrecked) {
+        if (run->fall && !wrecked) {
             wrecked = true;
             rolls.endRun();
-            result.failure = WreckCause::sawTouched(*main._world) ? "saw" : "wreck";
+            result.failure = WreckCause::sawTouched(run->world()) ? "saw" : "wreck";
             if (result.tries >= tries) break;
         }
     }

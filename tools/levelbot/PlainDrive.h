@@ -6,7 +6,7 @@
 #include "tools/levelbot/PlainDriver.h"
 #include "tools/levelbot/RollWatch.h"
 
-class BotGame;
+class GameHarness;
 
 // One level driven by a PlainDriver through the real game loop. A wreck restarts the level as
 // the game does (after its end delay) and the driver goes on, up to a number of tries; the
@@ -26,11 +26,11 @@ public:
     // start the count again).
     using Observer = std::function<void(int64_t)>;
 
-    explicit PlainDrive(BotGame& game) : game_(game) {}
+    explicit PlainDrive(GameHarness& game) : game_(game) {}
 
     Result run(int32_t level, int32_t truck, const PlainDriver::Options& driver, int32_t tries,
                const Observer& observer = nullptr);
 
 private:
-    BotGame& game_;
+    GameHarness& game_;
 };

@@ -1,5 +1,6 @@
 #include "tools/levelbot/ScreenView.h"
 
+#include "code/LevelRun.h"
 #include "code/Main.h"
 #include "engine/display/Stage.h"
 #include "screens/ScreenControl.h"
@@ -11,11 +12,13 @@ constexpr char kStartHint[] = "touchtostart";
 
 ScreenView::ScreenView(const Main& main) {
     if (const auto* stage = main.stage()) screen_ = stage->shownArea();
-    if (const auto& c = main.screencontrol) {
+    const LevelRun* run = main.run();
+    if (!run) return;
+    if (const auto& c = run->screencontrol) {
         for (const auto& pedal : {c->accPedal, c->backPedal, c->upPedal, c->downPedal})
             if (pedal && pedal->visible) pedals_.push_back(pedal->getBounds(nullptr));
     }
-    if (const auto& hud = Main::interfata) {
+    if (const auto& hud = run->interfata) {
         for (const auto& part : hud->children())
             if (part->visible && part->name != kStartHint) hud_.push_back(part->getBounds(nullptr));
     }

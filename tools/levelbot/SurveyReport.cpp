@@ -6,8 +6,8 @@
 #include <memory>
 #include <sstream>
 
+#include "harness/GameHarness.h"
 #include "root/TruckTable.h"
-#include "tools/levelbot/BotGame.h"
 #include "tools/levelbot/ForkPool.h"
 #include "tools/levelbot/LevelDrive.h"
 #include "tools/levelbot/PlainDrive.h"
@@ -28,7 +28,7 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-std::string botJob(const Job& job, BotGame& game) {
+std::string botJob(const Job& job, GameHarness& game) {
     LevelDrive drive(game.app(), game.main());
     drive.setFrameAlignment(3);
     const LevelDrive::Result r = drive.run(job.level, job.truck, SurveyReport::kBotAttempts);
@@ -38,7 +38,7 @@ std::string botJob(const Job& job, BotGame& game) {
     return buf;
 }
 
-std::string throttleJob(const Job& job, BotGame& game) {
+std::string throttleJob(const Job& job, GameHarness& game) {
     PlainDriver::Options o;
     o.pressAgainEvery = SurveyReport::kPressAgainFrames;
     const PlainDrive::Result r =
@@ -49,7 +49,7 @@ std::string throttleJob(const Job& job, BotGame& game) {
     return buf;
 }
 
-std::string carelessJob(const Job& job, BotGame& game) {
+std::string carelessJob(const Job& job, GameHarness& game) {
     std::ostringstream wins, rolls;
     RollWatch::Summary all;
     for (int32_t n = 0; n < SurveyReport::kCarelessSeeds; ++n) {
@@ -260,7 +260,7 @@ std::vector<Job> SurveyReport::jobs() {
     return out;
 }
 
-std::string SurveyReport::runJob(const Job& job, BotGame& game) {
+std::string SurveyReport::runJob(const Job& job, GameHarness& game) {
     switch (job.kind) {
         case Kind::Bot:
             return botJob(job, game);
@@ -275,7 +275,7 @@ std::string SurveyReport::runJob(const Job& job, BotGame& game) {
 bool SurveyReport::print(int32_t workers) {
     const std::vector<Job> all = jobs();
     const auto answers = ForkPool::run(all.size(), workers, [&all]() -> ForkPool::Job {
-        auto game = std::make_shared<BotGame>();
+        auto game = std::make_shared<GameHarness>();
         game->toTitle();
         return [game, &all](size_t i) { return runJob(all[i], *game); };
     });

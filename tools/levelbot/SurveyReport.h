@@ -24,7 +24,7 @@ public:
         int32_t truck = 0;
     };
     static std::vector<Job> jobs();
-    static std::string runJob(const Job& job, class BotGame& game);
+    static std::string runJob(const Job& job, class GameHarness& game);
     // Each careless drive has a seed of its own, the same on every run.
     static uint32_t carelessSeed(int32_t level, int32_t truck, int32_t n);
     // The newest truck a player has at a level: the last one its unlock level has reached.

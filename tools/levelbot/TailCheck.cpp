@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "code/Bike.h"
+#include "code/LevelRun.h"
 #include "code/Main.h"
 #include "tools/levelbot/GroundScan.h"
 #include "tools/levelbot/ScreenView.h"
@@ -54,14 +55,16 @@ std::vector<engine::Point> TailCheck::truckArt(const Bike& truck) {
 }
 
 engine::Point TailCheck::toMetres(const Main& main, engine::Point stage) {
-    const engine::Point local = main.levelContainer->concatenatedMatrix().inverted().apply(stage);
-    return {local.x / main.world_scale, local.y / main.world_scale};
+    const LevelRun& run = *main.run();
+    const engine::Point local = run.levelContainer->concatenatedMatrix().inverted().apply(stage);
+    return {local.x / run.world_scale, local.y / run.world_scale};
 }
 
 void TailCheck::frame() {
     // A wrecked truck has lost its wheels' bearings: it tumbles, it does not stand.
-    if (!Main::masina || !main_.levelContainer || Main::masina->isDead) return;
-    const Bike& t = *Main::masina;
+    const LevelRun* run = main_.run();
+    if (!run || !run->masina || !run->levelContainer || run->masina->isDead) return;
+    const Bike& t = *run->masina;
     const double angle = std::remainder(t.bodyB->GetAngle(), 2 * std::numbers::pi);
     if (angle > -kTailFrom || angle < -kTailTo || !touchesGround(t.backWheel)) return;
     ++frames_;

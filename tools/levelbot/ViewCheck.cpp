@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "code/Bike.h"
+#include "code/LevelRun.h"
 #include "code/Main.h"
 #include "root/BodyNames.h"
 #include "tools/levelbot/GroundScan.h"
@@ -41,16 +42,17 @@ void ViewCheck::start() {
     crossed_ = false;
     saws_.clear();
     marks_.clear();
-    scan_ = std::make_unique<GroundScan>(*main_._world);
+    LevelRun& run = *main_.run();
+    scan_ = std::make_unique<GroundScan>(run.world());
     tail_ = std::make_unique<TailCheck>(main_, *scan_);
-    for (b2Body* b = main_._world->GetBodyList(); b; b = b->GetNext()) {
+    for (b2Body* b = run.world().GetBodyList(); b; b = b->GetNext()) {
         const auto* art = artOf(b);
         const b2Fixture* f = b->GetFixtureList();
         if (!art || art->name != body::kHazard || !f) continue;
         saws_.push_back({art, b->GetPosition().x, f->GetShape()->m_radius});
     }
     if (const auto bg =
-            main_.levelGraphics ? main_.levelGraphics->child<engine::MovieClip>("bg") : nullptr) {
+            run.levelGraphics ? run.levelGraphics->child<engine::MovieClip>("bg") : nullptr) {
         const auto& parts = bg->children();
         for (const auto& mark : LevelMarks::of(level_, artFile_))
             if (mark.index < parts.size()) marks_.push_back({parts[mark.index].get()});
@@ -60,12 +62,13 @@ void ViewCheck::start() {
 }
 
 void ViewCheck::frame(int64_t frame) {
-    if (!Main::masina || !main_._world) return;
+    LevelRun* run = main_.run();
+    if (!run || !run->masina) return;
     if (frame == 0) start();
-    const Bike& truck = *Main::masina;
+    const Bike& truck = *run->masina;
     const ScreenView view(main_);
     const std::vector<engine::Point> body = TailCheck::truckArt(truck);
-    if (Main::levelPass) {
+    if (run->levelPass) {
         if (!crossed_) finishCrossed(view, body);
         const double shown = view.shown(body);
         figures_.runOutShownMin =
@@ -126,17 +129,17 @@ void ViewCheck::watchMarks(const ScreenView& view) {
 // The finish gate's banners whose middle stands above the ground at their middle; with a view,
 // only those of them at least half in view.
 int32_t ViewCheck::bannersAboveGround(const ScreenView* view) const {
-    const auto finish = main_.levelContainer
-                            ? main_.levelContainer->child<engine::MovieClip>(body::kFinish)
-                            : nullptr;
+    const LevelRun& run = *main_.run();
+    const auto finish =
+        run.levelContainer ? run.levelContainer->child<engine::MovieClip>(body::kFinish) : nullptr;
     if (!finish) return 0;
     int32_t n = 0;
     for (const char* name : {"bannerHigh", "bannerLow"}) {
         const auto banner = finish->getChildByName(name);
         if (!banner) continue;
-        const engine::Rect r = banner->getBounds(main_.levelContainer.get());
-        const double x = (r.x + r.width / 2) / main_.world_scale;
-        const double y = (r.y + r.height / 2) / main_.world_scale;
+        const engine::Rect r = banner->getBounds(run.levelContainer.get());
+        const double x = (r.x + r.width / 2) / run.world_scale;
+        const double y = (r.y + r.height / 2) / run.world_scale;
         const auto top = scan_->top(x);
         const bool seen = !view || view->visible(ScreenView::samples(*banner, 6, 3)) >= kHalf;
         if (top && y < *top && seen) ++n;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <sstream>
 
+#include "harness/GameHarness.h"
 #include "root/TruckTable.h"
-#include "tools/levelbot/BotGame.h"
 #include "tools/levelbot/ForkPool.h"
 #include "tools/levelbot/GroundScan.h"
 #include "tools/levelbot/LevelDrive.h"
@@ -40,7 +40,7 @@ bool decode(const std::string& text, ViewCheck::Figures& f) {
     return won != 0 && bool(in);
 }
 
-std::string driveJob(size_t i, BotGame& game) {
+std::string driveJob(size_t i, GameHarness& game) {
     const int32_t level = int32_t(i / kTrucks) + 1;
     const int32_t truck = int32_t(i % kTrucks);
     LevelDrive drive(game.app(), game.main());
@@ -54,7 +54,7 @@ std::string driveJob(size_t i, BotGame& game) {
 
 // Careless drives of one level with one truck (those of the report), for the tail stands they
 // make far more often than the bot: "frames depth".
-std::string tailJob(size_t i, BotGame& game) {
+std::string tailJob(size_t i, GameHarness& game) {
     const int32_t level = int32_t(i / kTrucks) + 1;
     const int32_t truck = int32_t(i % kTrucks);
     int64_t frames = 0;
@@ -66,7 +66,7 @@ std::string tailJob(size_t i, BotGame& game) {
         o.tiltSeed = SurveyReport::carelessSeed(level, truck, n);
         PlainDrive(game).run(level, truck, o, 1, [&](int64_t frame) {
             if (frame == 0) {
-                ground = std::make_unique<GroundScan>(*game.main()._world);
+                ground = std::make_unique<GroundScan>(game.run()->world());
                 tail = std::make_unique<TailCheck>(game.main(), *ground);
             }
             tail->frame();
@@ -200,7 +200,10 @@ void ViewSurvey::print(int32_t workers) {
     std::vector<ViewCheck::Figures> byDrive(size_t(kLevels * kTrucks));
     for (const Screen& screen : screens()) {
         const auto answers = ForkPool::run(byDrive.size(), workers, [&screen]() -> ForkPool::Job {
-            auto game = std::make_shared<BotGame>(screen.width, screen.height);
+            GameHarness::Config config;
+            config.screenWidth = screen.width;
+            config.screenHeight = screen.height;
+            auto game = std::make_shared<GameHarness>(config);
             game->toTitle();
             return [game](size_t i) { return driveJob(i, *game); };
         });
@@ -216,7 +219,7 @@ void ViewSurvey::print(int32_t workers) {
     }
     printBanners(byDrive);
     const auto careless = ForkPool::run(byDrive.size(), workers, []() -> ForkPool::Job {
-        auto game = std::make_shared<BotGame>();
+        auto game = std::make_shared<GameHarness>();
         game->toTitle();
         return [game](size_t i) { return tailJob(i, *game); };
     });

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "code/Main.h"
-#include "tools/levelbot/BotGame.h"
+#include "harness/GameHarness.h"
 #include "tools/levelbot/DrivingBot.h"
 #include "tools/levelbot/LevelDrive.h"
 
@@ -29,7 +29,7 @@ int32_t writeChanges(std::ostringstream& out, int64_t frame, const KeyPad::Keys&
 
 std::vector<SpeedPlan::Lesson> practise(int32_t level, int32_t truck, int32_t attempts,
                                         WinRecording::Result& out) {
-    BotGame game;
+    GameHarness game;
     game.toTitle();
     LevelDrive drive(game.app(), game.main());
     const LevelDrive::Result r = drive.run(level, truck, attempts);
@@ -44,8 +44,8 @@ WinRecording::Result WinRecording::record(int32_t level, int32_t truck, int32_t 
     const auto lessons = practise(level, truck, attempts, out);
     if (!out.failure.empty()) return out;
 
-    BotGame game;
-    game.runTo(kPlayFrame);
+    GameHarness game;
+    game.frames(kPlayFrame - game.app().frame());
     std::ostringstream script;
     script << kPlayFrame << " play " << level << "\n";
     KeyPad::Keys last;
@@ -55,7 +55,7 @@ WinRecording::Result WinRecording::record(int32_t level, int32_t truck, int32_t 
         // The keys the bot held in this frame were pressed before it ran.
         writeChanges(script, kPlayFrame + frame, last, bot.keys());
         last = bot.keys();
-        if (Main::levelPass && finish < 0) finish = kPlayFrame + frame;
+        if (game.run()->levelPass && finish < 0) finish = kPlayFrame + frame;
     };
     const LevelDrive::Result r = drive.once(level, truck, lessons, observer);
     if (!r.won || finish < 0) {

@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "engine/io/OutputFile.h"
+#include "harness/GameHarness.h"
 #include "levels/LevelStore.h"
-#include "tools/levelbot/BotGame.h"
 #include "tools/levelbot/DriveTrace.h"
 #include "tools/levelbot/GroundScan.h"
 #include "tools/levelbot/LevelDrive.h"
@@ -107,12 +107,12 @@ bool parse(int argc, char** argv, Options& o) {
 }
 
 // The lips, openings and saw blades the bot sees on each level.
-void printFeatures(BotGame& game, const Options& o) {
+void printFeatures(GameHarness& game, const Options& o) {
     for (int32_t level = 1; level <= 18; ++level) {
         if (o.level && level != o.level) continue;
-        BotGame::putPanelOnline();
+        LevelDrive::putPanelOnline();
         game.app().run([&] { game.main().playGame(level); });
-        GroundScan scan(*game.main()._world);
+        GroundScan scan(game.main().run()->world());
         RoadAhead road(scan);
         std::printf("level %d:", level);
         for (const auto& f : road.features()) {
@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
         std::printf("%.1f s\n", secs);
         return won ? 0 : 1;
     }
-    BotGame game;
+    GameHarness game;
     game.toTitle();
     if (o.features) {
         printFeatures(game, o);

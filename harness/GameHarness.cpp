@@ -1,8 +1,8 @@
-#include "support/GameHarness.h"
+#include "harness/GameHarness.h"
 
 #include <random>
 
-#include "code/GameClasses.h"
+#include "code/GameBoot.h"
 #include "code/GameSettings.h"
 #include "engine/net/Http.h"
 #include "engine/time/Clock.h"
@@ -43,11 +43,8 @@ GameHarness::GameHarness(const Config& config) {
     o.fontBoldPath = settings.get("fontBold");
     app_ = std::make_unique<engine::App>(o, settings);
     if (!config.waitForNetwork) app_->http().setTiming(engine::Http::Timing::Poll);
-    GameClasses::registerAll(app_->library());
-    main_ = std::make_shared<Main>();
+    main_ = GameBoot::start(*app_);
     RandomSource::seed(config.randomSeed);
-    main_->name = "root";
-    app_->run([&] { app_->stage().addChild(main_); });
 }
 
 GameHarness::~GameHarness() {

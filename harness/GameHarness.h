@@ -27,6 +27,8 @@ public:
 
     engine::App& app() { return *app_; }
     Main& main() { return *main_; }
+    // The level run on screen (or last on screen); nullptr before the first.
+    LevelRun* run() { return main_->run(); }
     const std::filesystem::path& storeDir() const { return storeDir_; }
 
     void frames(int64_t n);

@@ -1,10 +1,19 @@
-// The level body builder: one static body per record of the level table, and the finish art.
+// A level run's world and what lives with it; the level body builder: one static body per
+// record of the level table, and the finish art.
+#include "code/LevelRun.h"
+
 #include <cmath>
 
-#include "code/Main.h"
+#include "code/Bike.h"
+#include "code/Obiect.h"
+#include "code/Viewport.h"
+#include "code/custom_contact_listener.h"
+#include "engine/display/TextField.h"
 #include "engine/library/Library.h"
 #include "levels/LevelStore.h"
 #include "root/BodyNames.h"
+#include "root/SharedState.h"
+#include "screens/ScreenControl.h"
 
 namespace {
 
@@ -21,8 +30,37 @@ b2PolygonShape orientedBox(double hw, double hh, double cx, double cy, double an
 }
 }  // namespace
 
-void Main::constructLevel(b2World& world) {
-    auto table = LevelStore::table("level" + std::to_string(int32_t(currentLevel)));
+void RunFlags::startValues() {
+    gameOver = levelPass = fall = false;
+    fallNr = 1;
+    stars = 0;
+}
+
+LevelRun::LevelRun(double gravity)
+    : contact_listener(std::make_shared<custom_contact_listener>(*this)),
+      _world(std::make_unique<b2World>(b2Vec2(0, float(gravity)))) {
+    _world->SetAllowSleeping(true);
+    _world->SetContactListener(contact_listener.get());
+}
+
+// The members go in the reverse of their order: the world last, after everything that points
+// into it.
+LevelRun::~LevelRun() = default;
+
+void LevelRun::removeAllBodies() {
+    while (b2Body* body = _world->GetBodyList()) _world->DestroyBody(body);
+}
+
+void LevelRun::updateStars() {
+    if (!interfata) return;
+    if (auto field = interfata->child<engine::TextField>("stars"))
+        field->setText("Stars:" + std::to_string(int64_t(stars)));
+}
+
+// ---------------------------------------------------------------- the level body builder
+
+void LevelRun::constructLevel(b2World& world) {
+    auto table = LevelStore::table("level" + std::to_string(int32_t(SharedState::currentLevel)));
     if (!table) return;  // no table for this number: nothing to build
     for (const LevelRecord& r : *table) {
         if (r.type != "rectangle") continue;
@@ -30,8 +68,8 @@ void Main::constructLevel(b2World& world) {
     }
 }
 
-b2Body* Main::draw_box(b2World& world, double x, double y, double hw, double hh, double angle,
-                       const std::string& name, bool sensor) {
+b2Body* LevelRun::draw_box(b2World& world, double x, double y, double hw, double hh, double angle,
+                           const std::string& name, bool sensor) {
     if (name == "Box") {
         create_brake_box(world, 15, 15, x * world_scale - 15, y * world_scale - 15);
         return nullptr;
@@ -86,7 +124,7 @@ b2Body* Main::draw_box(b2World& world, double x, double y, double hw, double hh,
     return body;
 }
 
-void Main::create_brake_box(b2World& world, double w, double h, double left, double top) {
+void LevelRun::create_brake_box(b2World& world, double w, double h, double left, double top) {
     boxes += 1;
     size_t number = size_t(boxes);
     if (boxes_bodies.size() <= number) boxes_bodies.resize(number + 1);
@@ -116,9 +154,9 @@ void Main::create_brake_box(b2World& world, double w, double h, double left, dou
     }
 }
 
-b2Body* Main::create_poly(b2World& world, const ClipPair& pair, double hw, double hh, double ox,
-                          double oy, double left, double top, double angle, bool sensor, double sx,
-                          double sy, bool awake) {
+b2Body* LevelRun::create_poly(b2World& world, const ClipPair& pair, double hw, double hh, double ox,
+                              double oy, double left, double top, double angle, bool sensor,
+                              double sx, double sy, bool awake) {
     FixtureRecipe recipe = create_fixture(pair, hw, hh, ox, oy, angle, 0, sx, sy);
     if (sensor) recipe.fixture.isSensor = true;
     b2Body* body = world.CreateBody(&recipe.bodyDef);
@@ -131,9 +169,9 @@ b2Body* Main::create_poly(b2World& world, const ClipPair& pair, double hw, doubl
     return body;
 }
 
-Main::FixtureRecipe Main::create_fixture(const ClipPair& pair, double hw, double hh, double ox,
-                                         double oy, double angle, int32_t offsetFlag, double sx,
-                                         double sy) {
+LevelRun::FixtureRecipe LevelRun::create_fixture(const ClipPair& pair, double hw, double hh,
+                                                 double ox, double oy, double angle,
+                                                 int32_t offsetFlag, double sx, double sy) {
     hw /= world_scale;
     hh /= world_scale;
     ox /= world_scale;
@@ -159,8 +197,8 @@ Main::FixtureRecipe Main::create_fixture(const ClipPair& pair, double hw, double
     return r;
 }
 
-void Main::attach_fixture(b2Body* body, const ClipPair& pair, double hw, double hh, double ox,
-                          double oy, double angle) {
+void LevelRun::attach_fixture(b2Body* body, const ClipPair& pair, double hw, double hh, double ox,
+                              double oy, double angle) {
     FixtureRecipe r = create_fixture(pair, hw, hh, ox, oy, angle, 1);
     body->CreateFixture(&r.fixture);
 }

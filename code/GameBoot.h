@@ -1,0 +1,15 @@
+#pragma once
+#include <memory>
+
+namespace engine {
+class App;
+}
+class Main;
+
+// The game's start on a running platform, the same for the desktop game, a headless run, the
+// tests, the benchmarks and the level bot: the level tables from the app's asset folder, the
+// game classes in its library, and the root, named "root", on its stage.
+class GameBoot {
+public:
+    static std::shared_ptr<Main> start(engine::App& app);
+};
