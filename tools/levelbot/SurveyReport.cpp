@@ -195,8 +195,8 @@ void printThrottleTable(const Answers& a) {
 
 void printCarelessTable(const Answers& a) {
     std::printf(
-        "\nCareless drives (the accelerator held, a random tilt every 5-45 frames, %d "
-        "seeds): %% won, median seconds of the wins\n",
+        "\nCareless drives (the accelerator held; every 5-45 frames a tilt drawn at random: "
+        "none, left or right; %d seeds, one try each): %% won, median seconds of the wins\n",
         SurveyReport::kCarelessSeeds);
     std::printf("level |");
     for (int32_t t = 0; t < kTrucks; ++t) std::printf("   truck %d", t);
