@@ -1,8 +1,11 @@
 // The cost of the game's frames: the title (the baseline), a running level frame with and
-// without drawing at 1280 x 720, a whole 90-second level run headless, and building and taking
-// apart a level's bodies from tables of growing size (the cost should grow linearly).
+// without drawing at 1280 x 720 and at screen sizes from 1024 x 768 to 2560 x 1440, the results
+// screen and the garage at rest, a whole 90-second level run headless against Box2D stepping
+// the same world alone, and building and taking apart a level's bodies from tables of growing
+// size (the cost should grow linearly).
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <vector>
 
 #include "code/Main.h"
@@ -34,12 +37,13 @@ void BM_TitleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMillisecond);
 
-// On a level of each look: 1 meadow by day, 3 desert, 4 snow, 7 night.
-void BM_RunningFrame(benchmark::State& state) {
-    const double level = double(state.range(0));
-    GameHarness game;
+void drive(benchmark::State& state, double level, int32_t w, int32_t h) {
+    GameHarness::Config config;
+    config.screenWidth = w;
+    config.screenHeight = h;
+    GameHarness game(config);
     startLevel(game, level);
-    std::vector<uint32_t> pixels(size_t(kW) * kH);
+    std::vector<uint32_t> pixels(size_t(w) * h);
     game.frames(60);
     int64_t n = 0;
     for (auto _ : state) {
@@ -50,17 +54,66 @@ void BM_RunningFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
         game.app().tick();
-        game.app().render(pixels.data(), kW, kH, kW * 4);
+        game.app().render(pixels.data(), w, h, w * 4);
     }
 }
+
+// On a level of each look: 1 meadow by day, 3 desert, 4 snow, 7 night; and 9 and 18, longer.
+void BM_RunningFrame(benchmark::State& state) { drive(state, double(state.range(0)), kW, kH); }
 // The same frames in every repetition (60 to 600 of the drive), so that runs compare.
 BENCHMARK(BM_RunningFrame)
     ->Arg(1)
     ->Arg(3)
     ->Arg(4)
     ->Arg(7)
+    ->Arg(9)
+    ->Arg(18)
     ->Iterations(540)
     ->Unit(benchmark::kMillisecond);
+
+// Level 1 on screens of growing size: the cost per pixel should stay flat.
+void BM_RunningFrameAtSize(benchmark::State& state) {
+    const auto w = int32_t(state.range(0)), h = int32_t(state.range(1));
+    drive(state, 1, w, h);
+    state.counters["ns_per_pixel"] = benchmark::Counter(
+        double(w) * h, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RunningFrameAtSize)
+    ->Args({1024, 768})
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Args({2560, 1440})
+    ->Iterations(540)
+    ->Unit(benchmark::kMillisecond);
+
+// A screen at rest, ticked and drawn each frame as the window does.
+void atRest(benchmark::State& state, const std::function<void(GameHarness&)>& open) {
+    GameHarness game;
+    game.toTitle();
+    open(game);
+    game.frames(150);  // the stars counted up, the strip swung in
+    std::vector<uint32_t> pixels(size_t(kW) * kH);
+    for (auto _ : state) {
+        game.app().tick();
+        game.app().render(pixels.data(), kW, kH, kW * 4);
+    }
+}
+
+void BM_ResultsAtRest(benchmark::State& state) {
+    atRest(state, [](GameHarness& game) {
+        startLevel(game, 1);
+        game.frames(30);
+        game.run()->levelPass = true;
+        game.until(
+            [&] { return game.main().getChildAt(game.main().numChildren() - 1)->name == "Win"; });
+    });
+}
+BENCHMARK(BM_ResultsAtRest)->Unit(benchmark::kMillisecond);
+
+void BM_GarageAtRest(benchmark::State& state) {
+    atRest(state, [](GameHarness& game) { game.app().run([&] { game.main().showSelect(); }); });
+}
+BENCHMARK(BM_GarageAtRest)->Unit(benchmark::kMillisecond);
 
 void BM_RunningUpdate(benchmark::State& state) {
     GameHarness game;
@@ -87,6 +140,22 @@ void BM_WholeLevelRun(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WholeLevelRun)->Arg(1)->Arg(9)->Arg(18)->Unit(benchmark::kMillisecond);
+
+// The floor of a level run: Box2D alone stepping the same world, from the same start, as often.
+void BM_Box2DAlone(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameHarness game;
+        startLevel(game, double(state.range(0)));
+        game.frames(1);
+        Main& m = game.main();
+        state.ResumeTiming();
+        for (int i = 0; i < 2700; ++i)
+            game.run()->world().Step(float(m.timeStep), int32_t(m.velocityIterations),
+                                     int32_t(m.positionIterations));
+    }
+}
+BENCHMARK(BM_Box2DAlone)->Arg(1)->Arg(9)->Arg(18)->Unit(benchmark::kMillisecond);
 
 // Level 1's records repeated, each copy shifted right by the level's length, up to n records.
 LevelTable longTable(size_t n) {

@@ -2,6 +2,7 @@
 
 #include "engine/library/Library.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "promo/MenuDim.h"
 #include "promo/_mobileSmallAd_43.h"
 #include "promo/facebookBtn_9.h"
 #include "screens/ScreenControl.h"
@@ -26,4 +27,5 @@ void GameClasses::registerAll(engine::Library& library) {
     add<Select>(library, "Select");
     add<SelectLevel>(library, "SelectLevel");
     add<levelBtn_30>(library, "levelBtn_30");
+    add<MenuDim>(library, "menuDim");
 }

@@ -5,6 +5,7 @@
 #include "engine/app/Services.h"
 #include "engine/display/Stage.h"
 #include "engine/sound/SoundSystem.h"
+#include "promo/BigAdContainerHolder_133.h"
 
 using engine::Services;
 
@@ -131,6 +132,14 @@ void Main::onBackBtn(engine::KeyboardEvent& e) {
     // The platform would leave the app, and the run's key handlers must not see it either.
     e.preventDefault();
     e.stopImmediatePropagation();
+    // The promotion panel stands above every screen, where the popup could be neither seen nor
+    // pressed: the back key closes the open panel first, as its close tab does.
+    if (bigAdContainerOn && bigAdContainer)
+        if (auto panel = bigAdContainer->child<BigAdContainerHolder_133>("container")) {
+            engine::MouseEvent click(engine::EventType::CLICK, 0, 0);
+            panel->Close(click);
+            return;
+        }
     if (exitScreenPop) return;
     pauseTimer();
     exitScreenPop = true;

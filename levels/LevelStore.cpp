@@ -1,5 +1,6 @@
 #include "levels/LevelStore.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -12,6 +13,8 @@
 #include <stdexcept>
 #include <utility>
 #include <vector>
+
+#include "levels/BoxOverlaps.h"
 
 #ifndef VM_ASSET_DIR
 #define VM_ASSET_DIR "assets"
@@ -42,9 +45,14 @@ namespace {
 constexpr uint32_t kLevels = 18;
 constexpr double kTwo32 = 4294967296.0;
 
-// The biggest real table has some 150 records in 30 KB; far past these a file is no level, and
-// building it would make thousands of overlapping bodies.
-constexpr size_t kMaxRecords = 5000;
+// The biggest real table has some 150 records in 30 KB; far past these a file is no level.
+// Within them, any table builds and runs its first second in a fraction of a second: what a
+// level costs grows with how many boxes meet one another (a real level's box meets at most 6
+// others) and with its moving bodies, so both are bounded too.
+constexpr size_t kMaxRecords = 1000;
+constexpr size_t kMaxOverlaps = 32;
+// Each breakable box is six moving tiles.
+constexpr size_t kMaxBreakableBoxes = 8;
 constexpr std::streamsize kMaxBytes = 2 * 1024 * 1024;
 // Levels are some 250 m long; past these sizes the physics' single precision breaks down.
 constexpr double kMaxPosition = 100000;
@@ -183,6 +191,25 @@ std::string readLimited(const std::string& path) {
     return text;
 }
 
+// Refuses a table whose bodies would cost far more than a level's: too many breakable boxes, or a
+// box that meets too many others.
+void checkCosts(const std::string& path, const LevelTable& table) {
+    const auto breakable = std::count_if(table.begin(), table.end(), [](const LevelRecord& r) {
+        return r.type == "rectangle" && r.name == "Box";
+    });
+    if (size_t(breakable) > kMaxBreakableBoxes) {
+        refuse(path, "holds " + std::to_string(breakable) + " breakable boxes, more than the " +
+                         std::to_string(kMaxBreakableBoxes) + " a level may have");
+    }
+    const std::vector<size_t> overlaps = BoxOverlaps::count(table);
+    const auto worst = std::max_element(overlaps.begin(), overlaps.end());
+    if (worst != overlaps.end() && *worst > kMaxOverlaps) {
+        refuse(path, "record " + std::to_string(worst - overlaps.begin()) + " overlaps " +
+                         std::to_string(*worst) + " other boxes, more than the " +
+                         std::to_string(kMaxOverlaps) + " a box may meet");
+    }
+}
+
 }  // namespace
 
 LevelTable LevelStore::readTable(const std::string& path) {
@@ -199,6 +226,7 @@ LevelTable LevelStore::readTable(const std::string& path) {
         if (!doc[i].is_object()) refuse(path, "record " + std::to_string(i) + " must be an object");
         table.push_back(readRecord(RecordReader(path, i, doc[i])));
     }
+    checkCosts(path, table);
     return table;
 }
 

@@ -32,8 +32,9 @@ public:
     static std::shared_ptr<LevelTable> level18;
 
     // Reads all eighteen tables from assetDir/levels. Loading again from the same folder does
-    // nothing; from another folder it replaces every table. A missing or malformed table, or
-    // one far bigger than a level (over 5,000 records or 2 MB), throws std::runtime_error
+    // nothing; from another folder it replaces every table. A missing or malformed table, one
+    // far bigger than a level (over 1,000 records or 2 MB), or one that would cost far more to
+    // run (a box meeting over 32 others, over 8 breakable boxes) throws std::runtime_error
     // naming the file (and the record and key where one is at fault) and leaves the slots as
     // they were.
     static void load(const std::string& assetDir);

@@ -11,6 +11,7 @@
 #include "engine/net/Http.h"
 #include "engine/net/NetworkMonitor.h"
 #include "engine/net/UrlOpener.h"
+#include "engine/render/ContentSignature.h"
 #include "engine/render/Png.h"
 #include "engine/render/Renderer.h"
 #include "engine/sound/MixerBackend.h"
@@ -129,6 +130,7 @@ void App::broadcast(const std::string& type) {
 void App::activate(bool active) {
     // A finger lifted while the window had no focus must not leave a pedal held.
     if (!active) run([&] { input_->releaseAll(); });
+    input_->setActive(active);
     broadcast(active ? EventType::ACTIVATE : EventType::DEACTIVATE);
 }
 
@@ -147,7 +149,18 @@ void App::render(uint32_t* pixels, int32_t width, int32_t height, int32_t stride
     if (stage_->screenWidth() != width || stage_->screenHeight() != height)
         stage_->setScreenSize(width, height);
     renderer_->render(*stage_, pixels, width, height, strideBytes);
+    drawn_ = true;
+    drawnSignature_ = frameSignature(width, height);
     Services::get().redrawRequested = false;
+}
+
+uint64_t App::frameSignature(int32_t width, int32_t height) const {
+    return ContentSignature::of(*stage_) ^
+           (uint64_t(uint32_t(width)) << 32 | uint32_t(height)) * 0x9E3779B97F4A7C15ULL;
+}
+
+bool App::frameChanged(int32_t width, int32_t height) const {
+    return !drawn_ || frameSignature(width, height) != drawnSignature_;
 }
 
 bool App::screenshot(const std::string& path, std::string& why) {

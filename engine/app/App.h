@@ -66,7 +66,8 @@ public:
     // A click at the centre of an object's bounds on the stage; false if it shows nothing.
     bool clickCentreOf(const DisplayObject& obj);
 
-    // Lifecycle, sent to the stage and to each of its children.
+    // Lifecycle, sent to the stage and to each of its children. Inactive, the app takes no new
+    // input (InputSystem::setActive).
     void activate(bool active);
     void networkChanged();
     // Where the network's changes come from: each frame asks it first. None by default, as in
@@ -75,11 +76,15 @@ public:
 
     // Draws the frame into a premultiplied ARGB32 buffer of the screen's size.
     void render(uint32_t* pixels, int32_t width, int32_t height, int32_t strideBytes);
+    // Whether drawing a frame of this size now would show anything other than the last frame
+    // drawn: a screen where nothing moves need not be drawn or shown again.
+    bool frameChanged(int32_t width, int32_t height) const;
     // False when the file cannot be written, with the reason in `why`.
     bool screenshot(const std::string& path, std::string& why);
 
 private:
     void broadcast(const std::string& type);
+    uint64_t frameSignature(int32_t width, int32_t height) const;
 
     Options options_;
     Settings settings_;
@@ -93,6 +98,8 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<NetworkMonitor> networkMonitor_;
     int64_t frame_ = 0;
+    bool drawn_ = false;
+    uint64_t drawnSignature_ = 0;
 };
 
 }  // namespace engine

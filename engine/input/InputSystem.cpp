@@ -82,7 +82,7 @@ bool InputSystem::pressedOn(const Touch& t, const DisplayObject& obj) const {
 
 void InputSystem::pointerDown(int64_t deviceTouchId, Point p, bool isMouse,
                               bool syntheticFromTouch) {
-    if (syntheticFromTouch) return;
+    if (syntheticFromTouch || !active_) return;
     DeviceKey key = keyOf(deviceTouchId, isMouse);
     if (auto it = touches_.find(key); it != touches_.end()) {
         // A second press with no release between: the release was lost, so end that touch first.
@@ -183,12 +183,14 @@ void InputSystem::sendSwipe(int32_t offsetX, DisplayObject& target) {
 }
 
 bool InputSystem::swipe(int32_t offsetX, std::optional<Point> at) {
-    if (mode_ != InputMode::Gesture) return false;
+    if (mode_ != InputMode::Gesture || !active_) return false;
     sendSwipe(offsetX, at ? targetAt(*at) : static_cast<DisplayObject&>(stage_));
     return true;
 }
 
-bool InputSystem::keyDown(uint32_t keyCode) { return sendKey(EventType::KEY_DOWN, keyCode); }
+bool InputSystem::keyDown(uint32_t keyCode) {
+    return active_ && sendKey(EventType::KEY_DOWN, keyCode);
+}
 
 bool InputSystem::keyUp(uint32_t keyCode) { return sendKey(EventType::KEY_UP, keyCode); }
 

@@ -37,6 +37,11 @@ enum class InputMode { TouchPoint, Gesture };
 // while the pointer stays on it, until the release; the renderer draws it pressed.
 //
 // Keys go to the stage's focus object, bubbling, or to the stage when nothing has focus.
+//
+// An app in the background gets no new input, as on a phone: while it is inactive no press, key
+// down or swipe reaches the stage (a window with no focus still sees the mouse). What was down
+// when it went inactive is ended by releaseAll, and key releases still pass, so nothing stays
+// held.
 class InputSystem {
 public:
     // A stroke is a swipe when it travels at least this far across, at least this many times
@@ -53,6 +58,9 @@ public:
     void setMode(InputMode mode) { mode_ = mode; }
     InputMode mode() const { return mode_; }
 
+    void setActive(bool active) { active_ = active; }
+    bool active() const { return active_; }
+
     void pointerDown(int64_t deviceTouchId, Point p, bool isMouse, bool syntheticFromTouch = false);
     void pointerMove(int64_t deviceTouchId, Point p, bool isMouse, bool syntheticFromTouch = false);
     void pointerUp(int64_t deviceTouchId, Point p, bool isMouse, bool syntheticFromTouch = false);
@@ -67,7 +75,7 @@ public:
     bool keyUp(uint32_t keyCode);
 
     // A swipe as if a finger had made one, at `at` (stage point) or anywhere. Only in gesture
-    // mode; returns whether it was sent.
+    // mode and while active; returns whether it was sent.
     bool swipe(int32_t offsetX, std::optional<Point> at = std::nullopt);
 
     // The touch id a device touch (or the mouse) holds while it is down; 0 when it is up.
@@ -112,6 +120,7 @@ private:
 
     Stage& stage_;
     InputMode mode_ = InputMode::TouchPoint;
+    bool active_ = true;
     std::map<DeviceKey, Touch> touches_;
     std::set<int32_t> idsDown_;  // the ids of touches_, so a new id is found without a walk
     // Buttons drawn pressed now, with how many touches hold each.

@@ -110,17 +110,32 @@ Rect InkBands::bounds() const {
     return r;
 }
 
-void InkBands::paint(cairo_t* target, cairo_surface_t* surface, double x, double y,
-                     double alpha) const {
+void InkBands::addOpaque(Occlusion& occlusion, int32_t layer, int32_t x, int32_t y) const {
+    for (auto& b : bands_)
+        if (b.opaque1 > b.opaque0)
+            occlusion.addOpaque(layer, {x + b.opaque0, y + b.y, x + b.opaque1, y + b.y + b.height});
+}
+
+void InkBands::paint(cairo_t* target, cairo_surface_t* surface, double x, double y, double alpha,
+                     const Occlusion* occlusion, int32_t layer) const {
     if (bands_.empty()) return;
     cairo_save(target);
     cairo_identity_matrix(target);
     cairo_set_source_surface(target, surface, x, y);
     bool any = false;
+    auto rect = [&](const Occlusion::Box& r) {
+        cairo_rectangle(target, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        any = true;
+    };
+    const bool occluded = occlusion && occlusion->coversAny(layer);
     auto box = [&](int32_t x0, int32_t x1, const Band& b) {
         if (x1 <= x0) return;
-        cairo_rectangle(target, x + x0, y + b.y, x1 - x0, b.height);
-        any = true;
+        const Occlusion::Box r{int32_t(x) + x0, int32_t(y) + b.y, int32_t(x) + x1,
+                               int32_t(y) + b.y + b.height};
+        if (occluded)
+            occlusion->visible(layer, r, rect);
+        else
+            rect(r);
     };
     auto fill = [&] {
         if (any) cairo_fill(target);
@@ -139,6 +154,7 @@ void InkBands::paint(cairo_t* target, cairo_surface_t* surface, double x, double
         fill();
     } else {
         for (auto& b : bands_) box(b.x0, b.x1, b);
+        if (!any) return cairo_restore(target);
         cairo_clip(target);
         cairo_paint_with_alpha(target, alpha);
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/display/Geometry.h"
+#include "engine/render/Occlusion.h"
 
 namespace engine {
 
@@ -29,8 +30,12 @@ public:
     // The ink's extent in surface pixels; invalid when there is none.
     Rect bounds() const;
 
-    // Paints the surface with its top left at whole pixel (x, y) of the target's device space.
-    void paint(cairo_t* target, cairo_surface_t* surface, double x, double y, double alpha) const;
+    // Paints the surface with its top left at whole pixel (x, y) of the target's device space;
+    // given an occlusion and the layer's number there, it skips what later layers cover.
+    void paint(cairo_t* target, cairo_surface_t* surface, double x, double y, double alpha,
+               const Occlusion* occlusion = nullptr, int32_t layer = -1) const;
+    // The device boxes it paints wholly opaque with its top left at whole pixel (x, y).
+    void addOpaque(Occlusion& occlusion, int32_t layer, int32_t x, int32_t y) const;
 
 private:
     static Band scanRow(const uint32_t* row, int32_t width, int32_t y);

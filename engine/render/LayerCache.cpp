@@ -120,9 +120,17 @@ bool LayerCache::samePose(const Entry& e, const Pose& a, const Pose& b) {
            (!e.tiled || std::abs(std::remainder(a.turn - b.turn, kTwoPi)) <= kSameTurn);
 }
 
+uint64_t LayerCache::signature(Entry& e, const DisplayObject& obj) {
+    if (e.frameSignatureAt != frame_) {
+        e.frameSignature = ContentSignature::of(obj);
+        e.frameSignatureAt = frame_;
+    }
+    return e.frameSignature;
+}
+
 bool LayerCache::refresh(Entry& e, const DisplayObject& obj, const Matrix& m,
                          const BoundsFn& bounds) {
-    uint64_t sig = ContentSignature::of(obj);
+    uint64_t sig = signature(e, obj);
     Pose pose = poseOf(m);
     bool current = e.built && e.signature == sig && samePose(e, e.pose, pose);
     bool firstSight = !e.seen;
@@ -183,23 +191,52 @@ LayerCache::Tile& LayerCache::tile(Entry& e, int32_t col, int32_t row, const Dra
     return t;
 }
 
-void LayerCache::paintUpright(Entry& e, double ox, double oy, double alpha, cairo_t* target,
-                              const Rect& clip, const DrawFn& draw) {
+LayerCache::TileRange LayerCache::tilesIn(const Entry& e, double ox, double oy, const Rect& clip) {
     int32_t cols = e.tiled ? (e.boxW + kTileSize - 1) / kTileSize : 1,
             rows = e.tiled ? (e.boxH + kTileSize - 1) / kTileSize : 1;
     int32_t size = e.tiled ? kTileSize : std::max(e.boxW, e.boxH);
-    int32_t c0 = std::max(0, int32_t(std::floor((clip.x - ox) / size)));
-    int32_t c1 = std::min(cols - 1, int32_t(std::floor((clip.right() - ox) / size)));
-    int32_t r0 = std::max(0, int32_t(std::floor((clip.y - oy) / size)));
-    int32_t r1 = std::min(rows - 1, int32_t(std::floor((clip.bottom() - oy) / size)));
-    for (int32_t row = r0; row <= r1; ++row)
-        for (int32_t col = c0; col <= c1; ++col) {
+    return {std::max(0, int32_t(std::floor((clip.x - ox) / size))),
+            std::min(cols - 1, int32_t(std::floor((clip.right() - ox) / size))),
+            std::max(0, int32_t(std::floor((clip.y - oy) / size))),
+            std::min(rows - 1, int32_t(std::floor((clip.bottom() - oy) / size)))};
+}
+
+void LayerCache::paintUpright(Entry& e, double ox, double oy, double alpha, cairo_t* target,
+                              const Rect& clip, const DrawFn& draw, const Occlusion* occlusion,
+                              int32_t layer) {
+    const TileRange range = tilesIn(e, ox, oy, clip);
+    for (int32_t row = range.r0; row <= range.r1; ++row)
+        for (int32_t col = range.c0; col <= range.c1; ++col) {
             double x = ox + col * kTileSize, y = oy + row * kTileSize;
             if (!e.tiled && !meets(Rect::of(x, y, e.boxW, e.boxH), clip)) continue;
             Tile& t = tile(e, col, row, draw);
             t.lastUsed = frame_;
-            t.ink.paint(target, t.surface, x, y, alpha);
+            t.ink.paint(target, t.surface, x, y, alpha, occlusion, layer);
             ++tilesPainted_;
+        }
+}
+
+void LayerCache::addOpaque(const DisplayObject& obj, const Matrix& m, double alpha,
+                           const Rect& clip, Occlusion& occlusion, int32_t layer) {
+    if (alpha < 1) return;
+    auto found = entries_.find(&obj);
+    if (found == entries_.end()) return;
+    Entry& e = found->second;
+    if (e.owner.lock().get() != &obj || !e.built) return;
+    // Only a layer that paint() will copy as it stands: unchanged, upright, not turned.
+    Pose pose = poseOf(m);
+    if (signature(e, obj) != e.signature || !samePose(e, e.pose, pose) ||
+        std::abs(std::remainder(pose.turn - e.pose.turn, kTwoPi)) > kSameTurn)
+        return;
+    const Point o = uprightOrigin(e, m);
+    if (!e.tiled && !meets(Rect::of(o.x, o.y, e.boxW, e.boxH), clip)) return;
+    const TileRange range = tilesIn(e, o.x, o.y, clip);
+    for (int32_t row = range.r0; row <= range.r1; ++row)
+        for (int32_t col = range.c0; col <= range.c1; ++col) {
+            auto t = e.tiles.find(tileKey(col, row));
+            if (t == e.tiles.end() || !t->second.surface) continue;
+            t->second.ink.addOpaque(occlusion, layer, int32_t(o.x) + col * kTileSize,
+                                    int32_t(o.y) + row * kTileSize);
         }
 }
 
@@ -233,8 +270,14 @@ void LayerCache::paintTurned(Entry& e, const Matrix& m, double turn, double alph
     cairo_restore(target);
 }
 
+Point LayerCache::uprightOrigin(const Entry& e, const Matrix& m) {
+    // Whole-pixel offsets from where the layer was drawn: a fraction costs a resampling.
+    return {std::round(m.tx - e.phaseX) + e.boxX, std::round(m.ty - e.phaseY) + e.boxY};
+}
+
 bool LayerCache::paint(const DisplayObject& obj, const Matrix& m, double alpha, cairo_t* target,
-                       const Rect& clip, const DrawFn& draw, const BoundsFn& bounds) {
+                       const Rect& clip, const DrawFn& draw, const BoundsFn& bounds,
+                       const Occlusion* occlusion, int32_t layer) {
     Entry* e = entryFor(obj);
     if (!e) return false;
     e->lastUsed = frame_;
@@ -244,9 +287,8 @@ bool LayerCache::paint(const DisplayObject& obj, const Matrix& m, double alpha, 
         paintTurned(*e, m, turn, alpha, target, clip, draw);
         return true;
     }
-    // Whole-pixel offsets from where the layer was drawn: a fraction costs a resampling.
-    double ox = std::round(m.tx - e->phaseX) + e->boxX, oy = std::round(m.ty - e->phaseY) + e->boxY;
-    paintUpright(*e, ox, oy, alpha, target, clip, draw);
+    const Point o = uprightOrigin(*e, m);
+    paintUpright(*e, o.x, o.y, alpha, target, clip, draw, occlusion, layer);
     return true;
 }
 

@@ -37,8 +37,15 @@ public:
 
     // Paints the object's layer into target (whose visible device area is clip), making it
     // first if needed. False when the object is to be drawn as vectors this time.
+    // Given an occlusion and the layer's number there, what later layers cover is not painted.
     bool paint(const DisplayObject& obj, const Matrix& m, double alpha, cairo_t* target,
-               const Rect& clip, const DrawFn& draw, const BoundsFn& bounds);
+               const Rect& clip, const DrawFn& draw, const BoundsFn& bounds,
+               const Occlusion* occlusion = nullptr, int32_t layer = -1);
+    // Before a frame is drawn: adds to the occlusion the device boxes that paint() would paint
+    // wholly opaque now from pixels it already holds (a layer to be made or drawn anew adds
+    // none). Only for a layer whose every ancestor is opaque.
+    void addOpaque(const DisplayObject& obj, const Matrix& m, double alpha, const Rect& clip,
+                   Occlusion& occlusion, int32_t layer);
 
     // Called once a frame, after drawing: lets go of layers and tiles not shown for a while.
     void endFrame();
@@ -80,6 +87,12 @@ private:
         bool tiled = false;
         std::unordered_map<int64_t, Tile> tiles;
         uint64_t lastUsed = 0;
+        // The signature worked out this frame before drawing, so drawing need not again.
+        uint64_t frameSignature = 0;
+        uint64_t frameSignatureAt = 0;
+    };
+    struct TileRange {
+        int32_t c0, c1, r0, r1;
     };
 
     static Pose poseOf(const Matrix& m);
@@ -92,8 +105,13 @@ private:
     Tile& tile(Entry& e, int32_t col, int32_t row, const DrawFn& draw);
     cairo_surface_t* newSurface(int32_t width, int32_t height);
     void release(Tile& t);
+    uint64_t signature(Entry& e, const DisplayObject& obj);
+    // Where an upright layer's top left lands, in whole device pixels.
+    static Point uprightOrigin(const Entry& e, const Matrix& m);
+    static TileRange tilesIn(const Entry& e, double ox, double oy, const Rect& clip);
     void paintUpright(Entry& e, double ox, double oy, double alpha, cairo_t* target,
-                      const Rect& clip, const DrawFn& draw);
+                      const Rect& clip, const DrawFn& draw, const Occlusion* occlusion,
+                      int32_t layer);
     void paintTurned(Entry& e, const Matrix& m, double turn, double alpha, cairo_t* target,
                      const Rect& clip, const DrawFn& draw);
     void trim();

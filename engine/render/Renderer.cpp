@@ -12,6 +12,7 @@
 #include "engine/render/FontSet.h"
 #include "engine/render/GraphicsPainter.h"
 #include "engine/render/LayerCache.h"
+#include "engine/render/Occlusion.h"
 #include "engine/render/TextPainter.h"
 
 namespace engine {
@@ -125,7 +126,8 @@ void paintBitmap(cairo_t* cr, const Bitmap& bitmap, double alpha) {
 Renderer::Renderer()
     : fonts_(std::make_unique<FontSet>()),
       text_(std::make_unique<TextPainter>(*fonts_)),
-      cache_(std::make_unique<LayerCache>()) {}
+      cache_(std::make_unique<LayerCache>()),
+      occlusion_(std::make_unique<Occlusion>()) {}
 
 Renderer::~Renderer() = default;
 
@@ -161,21 +163,24 @@ void Renderer::render(const Stage& stage, uint32_t* pixels, int width, int heigh
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, width, height, strideBytes);
     cairo_t* cr = cairo_create(surface);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
 
     // The buffer is the screen; a letterboxed view draws nothing in its bars.
     const Stage::View view = stage.viewFor(width, height);
+    const Matrix viewMatrix{view.scale, 0, 0, view.scale, view.offset.x, view.offset.y};
     Rect clip = Rect::of(0, 0, width, height);
     if (view.letterboxed) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
         clip = wholePixels(view.shown);
         cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
         cairo_clip(cr);
     }
-    drawObject(Target{cr, clip}, stage,
-               Matrix{view.scale, 0, 0, view.scale, view.offset.x, view.offset.y});
+    occlusion_->reset(height);
+    layerOf_.clear();
+    if (caching_) planObject(stage, viewMatrix, true, clip);
+    occlusion_->finish();
+    clearUncovered(cr, clip);
+    drawObject(Target{cr, clip, true}, stage, viewMatrix);
 
     cairo_destroy(cr);
     cairo_surface_flush(surface);
@@ -185,6 +190,37 @@ void Renderer::render(const Stage& stage, uint32_t* pixels, int width, int heigh
     cache_->endFrame();
     stats_.layers = cache_->layers();
     stats_.cacheBytes = cache_->bytes();
+}
+
+void Renderer::planObject(const DisplayObject& obj, const Matrix& parent, bool opaque,
+                          const Rect& clip) {
+    if (!obj.visible || !(obj.alpha > 0)) return;
+    Matrix m = parent * obj.transform();
+    if (obj.buttonMode && obj.pressed()) m = m * pressedLook(obj);
+    if (!drawable(m)) return;
+    opaque = opaque && obj.alpha >= 1;
+    if (obj.cacheAsBitmap) {
+        const int32_t layer = occlusion_->addLayer();
+        layerOf_[&obj] = layer;
+        if (opaque) cache_->addOpaque(obj, m, obj.alpha, clip, *occlusion_, layer);
+        return;
+    }
+    if (auto* container = dynamic_cast<const Container*>(&obj))
+        for (auto& child : container->children()) planObject(*child, m, opaque, clip);
+}
+
+void Renderer::clearUncovered(cairo_t* cr, const Rect& clip) {
+    // Black where no layer of the frame paints opaque.
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    const Occlusion::Box all{int32_t(clip.x), int32_t(clip.y), int32_t(clip.right()),
+                             int32_t(clip.bottom())};
+    occlusion_->visible(-1, all, [cr](const Occlusion::Box& b) {
+        cairo_rectangle(cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+    });
+    cairo_fill(cr);
+    cairo_restore(cr);
 }
 
 void Renderer::drawObject(const Target& t, const DisplayObject& obj, const Matrix& parent) {
@@ -203,8 +239,15 @@ bool Renderer::drawCached(const Target& t, const DisplayObject& obj, const Matri
     auto draw = [this, &obj](cairo_t* cr, const Matrix& at, const Rect& clip) {
         drawSelf(Target{cr, clip}, obj, at, 1);
     };
-    return cache_->paint(obj, m, std::min(1.0, obj.alpha), t.cr, t.clip, draw,
-                         [&obj] { return inkTree(obj); });
+    const Occlusion* occlusion = nullptr;
+    int32_t layer = -1;
+    if (t.onScreen) {
+        auto found = layerOf_.find(&obj);
+        if (found != layerOf_.end()) occlusion = occlusion_.get(), layer = found->second;
+    }
+    return cache_->paint(
+        obj, m, std::min(1.0, obj.alpha), t.cr, t.clip, draw, [&obj] { return inkTree(obj); },
+        occlusion, layer);
 }
 
 bool Renderer::needsGroup(const DisplayObject& obj) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/display/DisplayObject.h"
 #include "engine/display/Stage.h"
@@ -14,6 +15,7 @@ namespace engine {
 class FontSet;
 class TextPainter;
 class LayerCache;
+class Occlusion;
 
 // Draws the display list into a premultiplied ARGB32 buffer (the layout of Cairo's ARGB32 and
 // SDL's ARGB8888) with anti-aliasing. The stage's view is mapped onto the buffer (see
@@ -56,9 +58,13 @@ public:
 private:
     struct Target {
         cairo_t* cr;
-        Rect clip;  // the visible device area
+        Rect clip;              // the visible device area
+        bool onScreen = false;  // the frame itself, not a layer's pixels being made
     };
 
+    // Before drawing: which cached layers the frame paints, in order, and what each covers.
+    void planObject(const DisplayObject& obj, const Matrix& parent, bool opaque, const Rect& clip);
+    void clearUncovered(cairo_t* cr, const Rect& clip);
     void drawObject(const Target& t, const DisplayObject& obj, const Matrix& parent);
     void drawGrouped(const Target& t, const DisplayObject& obj, const Matrix& m);
     void drawSelf(const Target& t, const DisplayObject& obj, const Matrix& m, double alpha);
@@ -68,6 +74,8 @@ private:
     std::unique_ptr<FontSet> fonts_;
     std::unique_ptr<TextPainter> text_;
     std::unique_ptr<LayerCache> cache_;
+    std::unique_ptr<Occlusion> occlusion_;
+    std::unordered_map<const DisplayObject*, int32_t> layerOf_;  // this frame's layer numbers
     bool caching_ = true;
     Stats stats_;
 };

@@ -15,6 +15,13 @@ namespace {
 SDL_Window* win(void* p) { return static_cast<SDL_Window*>(p); }
 SDL_Renderer* ren(void* p) { return static_cast<SDL_Renderer*>(p); }
 SDL_Texture* tex(void* p) { return static_cast<SDL_Texture*>(p); }
+
+// The window surface takes Cairo's pixels as they are when it is 32-bit xRGB or ARGB.
+bool takesCairoPixels(const SDL_Surface* s) {
+    return s && s->pixels &&
+           (s->format->format == SDL_PIXELFORMAT_RGB888 ||
+            s->format->format == SDL_PIXELFORMAT_ARGB8888);
+}
 }  // namespace
 
 SdlFrontEnd::SdlFrontEnd(App& app) : app_(app) {}
@@ -44,38 +51,59 @@ bool SdlFrontEnd::open(bool fullscreen) {
         std::cerr << "vellamunt: no display: " << SDL_GetError() << "\n";
         return false;
     }
-    // We draw every pixel ourselves; the renderer only copies the frame to the window.
+    // We draw every pixel ourselves: the window's surface is plain memory, not a GL texture
+    // (GL on a software rasteriser costs far more than the frame), and a renderer, if one is
+    // needed, only copies the frame.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    Stage& stage = app_.stage();
+    const Stage& stage = app_.stage();
     window_ = SDL_CreateWindow("Vellamunt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                stage.screenWidth(), stage.screenHeight(), flags);
     if (!window_) {
         std::cerr << "vellamunt: cannot open a window: " << SDL_GetError() << "\n";
         return false;
     }
+    resized();
+    if (renderer_ || frameW_ > 0) return true;
+    std::cerr << "vellamunt: cannot draw in the window: " << SDL_GetError() << "\n";
+    return false;
+}
+
+bool SdlFrontEnd::openRenderer() {
     renderer_ = SDL_CreateRenderer(win(window_), -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) renderer_ = SDL_CreateRenderer(win(window_), -1, 0);
-    if (!renderer_) {
-        std::cerr << "vellamunt: cannot draw in the window: " << SDL_GetError() << "\n";
-        return false;
-    }
+    return renderer_ != nullptr;
+}
+
+void SdlFrontEnd::resized() {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(ren(renderer_), &w, &h);
-    stage.setScreenSize(w, h);
-    resizeTexture(w, h);
-    return true;
+    if (!renderer_) {
+        // A resize makes the window surface anew: ask for it each time.
+        SDL_Surface* surface = SDL_GetWindowSurface(win(window_));
+        if (takesCairoPixels(surface)) {
+            w = surface->w;
+            h = surface->h;
+        } else if (!openRenderer()) {
+            frameW_ = frameH_ = 0;
+            return;
+        }
+    }
+    if (renderer_) {
+        SDL_GetRendererOutputSize(ren(renderer_), &w, &h);
+        resizeTexture(w, h);
+    }
+    frameW_ = w;
+    frameH_ = h;
+    app_.stage().setScreenSize(w, h);
 }
 
 void SdlFrontEnd::resizeTexture(int w, int h) {
-    if (texture_ && w == textureW_ && h == textureH_) return;
+    if (texture_ && w == frameW_ && h == frameH_) return;
     if (texture_) SDL_DestroyTexture(tex(texture_));
     texture_ = SDL_CreateTexture(ren(renderer_), SDL_PIXELFORMAT_ARGB8888,
                                  SDL_TEXTUREACCESS_STREAMING, w, h);
-    textureW_ = w;
-    textureH_ = h;
 }
 
 int SdlFrontEnd::run(bool fullscreen) {
@@ -94,7 +122,7 @@ int SdlFrontEnd::run(bool fullscreen) {
         }
         while (SDL_PollEvent(&e)) handle(&e);
         // The game asked to show a new state at once (a pause, a lost focus), whatever the rate.
-        if (Services::get().redrawRequested) present();
+        if (Services::get().redrawRequested) present(true);
         if (app_.stage().frameRate <= 0) continue;
         Uint64 now = SDL_GetTicks64();
         if (now < next) {
@@ -104,17 +132,27 @@ int SdlFrontEnd::run(bool fullscreen) {
         next += Uint64(1000.0 / app_.stage().frameRate);
         if (next + 250 < now) next = now;  // after a stall, do not race to catch up
         app_.tick();
-        present();
+        present(false);
         if (frameHook_) frameHook_();
     }
     return 0;
 }
 
-void SdlFrontEnd::present() {
+void SdlFrontEnd::present(bool force) {
+    if (frameW_ <= 0 || frameH_ <= 0 || (!force && !app_.frameChanged(frameW_, frameH_))) return;
+    if (!renderer_) {
+        SDL_Surface* surface = SDL_GetWindowSurface(win(window_));
+        if (!takesCairoPixels(surface) || surface->w != frameW_ || surface->h != frameH_) return;
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        app_.render(static_cast<uint32_t*>(surface->pixels), frameW_, frameH_, surface->pitch);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        SDL_UpdateWindowSurface(win(window_));
+        return;
+    }
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(tex(texture_), nullptr, &pixels, &pitch) != 0) return;
-    app_.render(static_cast<uint32_t*>(pixels), textureW_, textureH_, pitch);
+    app_.render(static_cast<uint32_t*>(pixels), frameW_, frameH_, pitch);
     SDL_UnlockTexture(tex(texture_));
     SDL_RenderCopy(ren(renderer_), tex(texture_), nullptr, nullptr);
     SDL_RenderPresent(ren(renderer_));
@@ -128,7 +166,7 @@ void SdlFrontEnd::handle(const void* raw) {
         // Window coordinates to renderer pixels (they differ on high-DPI screens).
         int ww = 1, wh = 1;
         SDL_GetWindowSize(win(window_), &ww, &wh);
-        return Point{double(x) * textureW_ / ww, double(y) * textureH_ / wh};
+        return Point{double(x) * frameW_ / ww, double(y) * frameH_ / wh};
     };
     // A press on a letterbox bar touches nothing: what lies there is not shown.
     auto inView = [&](Point pixels) { return stage.view().shown.contains(pixels.x, pixels.y); };
@@ -143,12 +181,10 @@ void SdlFrontEnd::handle(const void* raw) {
                 app_.activate(false);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) app_.activate(true);
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                int w = 0, h = 0;
-                SDL_GetRendererOutputSize(ren(renderer_), &w, &h);
-                stage.setScreenSize(w, h);
-                resizeTexture(w, h);
+                resized();
+                present(true);
             }
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) present();
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) present(true);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -173,7 +209,7 @@ void SdlFrontEnd::handle(const void* raw) {
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
-            Point pixels{double(e.tfinger.x) * textureW_, double(e.tfinger.y) * textureH_};
+            Point pixels{double(e.tfinger.x) * frameW_, double(e.tfinger.y) * frameH_};
             if (e.type == SDL_FINGERDOWN && !inView(pixels)) break;
             Point p = stage.screenToStage(pixels);
             int64_t id = int64_t(e.tfinger.fingerId);

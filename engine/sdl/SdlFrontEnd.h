@@ -9,7 +9,9 @@ namespace engine {
 class App;
 
 // The desktop window: SDL events in, frames out at the stage's frame rate. The game is drawn by
-// Cairo straight into the locked streaming texture.
+// Cairo straight into the window's own surface where its pixels are 32-bit xRGB (a frame shown
+// costs no copy of ours), else into a locked streaming texture that a renderer shows. A frame
+// that would look as the last one shown is neither drawn nor shown.
 class SdlFrontEnd {
 public:
     explicit SdlFrontEnd(App& app);
@@ -29,15 +31,18 @@ public:
 
 private:
     bool open(bool fullscreen);
+    bool openRenderer();
     void handle(const void* sdlEvent);
-    void present();
+    // Draws and shows a frame; unless forced, only when it would differ from the last one.
+    void present(bool force);
+    void resized();
     void resizeTexture(int w, int h);
 
     App& app_;
     void* window_ = nullptr;
-    void* renderer_ = nullptr;
+    void* renderer_ = nullptr;  // none: the frames go into the window surface
     void* texture_ = nullptr;
-    int textureW_ = 0, textureH_ = 0;
+    int frameW_ = 0, frameH_ = 0;
     bool quit_ = false;
     std::function<void()> frameHook_;
 };

@@ -359,6 +359,35 @@ TEST_F(InputTest, LostReleasesEndTheirTouches) {
     EXPECT_EQ(of(EventType::TOUCH_END).size(), 3u);
 }
 
+TEST_F(InputTest, InactiveTakesNoNewInputButLetsReleasesThrough) {
+    auto box = makeBox("box", 0, 0, 100, 100);
+    stage->addChild(box);
+    std::vector<std::string> keys;
+    for (auto* type : {&EventType::KEY_DOWN, &EventType::KEY_UP})
+        stage->addEventListener(*type, "k", [&keys](Event& e) { keys.push_back(e.type); });
+
+    input.keyDown(Keys::UP);
+    input.setActive(false);
+    input.pointerDown(1, {50, 50}, false);
+    input.pointerMove(1, {60, 50}, false);
+    input.pointerUp(1, {60, 50}, false);
+    input.pointerDown(0, {50, 50}, true);
+    input.pointerUp(0, {50, 50}, true);
+    EXPECT_FALSE(input.keyDown(Keys::BACK));
+    input.keyUp(Keys::UP);  // a key held through the loss of focus comes up
+    input.setMode(InputMode::Gesture);
+    EXPECT_FALSE(input.swipe(1));
+    EXPECT_TRUE(heard.empty()) << heard.front().type;
+    EXPECT_EQ(input.activeTouches(), 0u);
+    EXPECT_EQ(keys, (std::vector<std::string>{EventType::KEY_DOWN, EventType::KEY_UP}));
+
+    input.setActive(true);
+    input.pointerDown(0, {50, 50}, true);
+    input.pointerUp(0, {50, 50}, true);
+    ASSERT_EQ(of(EventType::CLICK).size(), 1u);
+    EXPECT_EQ(of(EventType::CLICK)[0].target, "box");
+}
+
 TEST_F(InputTest, KeysGoToTheFocusAndBubbleElseToTheStage) {
     auto screen = std::make_shared<Container>();
     screen->name = "screen";

@@ -411,7 +411,7 @@ TEST_F(GameArt, PromotionPanelHasThePartsItsClassWires) {
     engine::Rect open = panel->getChildByName("openBtn")->boundsInParent();
     EXPECT_GE(open.x, 690);
     EXPECT_GE(open.right(), 740);
-    EXPECT_NEAR(open.y + open.height / 2, 262.5, 2);
+    EXPECT_NEAR(open.y + open.height / 2, 338, 2);
     engine::Rect close = panel->getChildByName("closeBtn")->boundsInParent();
     EXPECT_LE(close.right(), 700);  // on the screen while the panel is open
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 
@@ -12,6 +13,7 @@
 #include "engine/display/TextField.h"
 #include "engine/library/Library.h"
 #include "engine/render/InkBands.h"
+#include "engine/render/Occlusion.h"
 #include "engine/render/Renderer.h"
 
 namespace {
@@ -564,6 +566,69 @@ TEST_F(RenderTest, SubpathsOutOfSightAreLeftOutWithoutChangingThePicture) {
     EXPECT_EQ(px(180, 50), kRed);
     EXPECT_EQ(px(5, 350), 0xFF00FF00u);
     EXPECT_EQ(px(15, 350), kBlack);
+}
+
+TEST_F(RenderTest, WhatALaterOpaqueLayerCoversIsNotPaintedYetTheFrameLooksTheSame) {
+    // A sky, a ground over its lower half, a faded panel and a layer inside a faded group:
+    // only opaque layers at full alpha may hide what lies under them.
+    auto layer = [](double x, double y, double w, double h, uint32_t color) {
+        auto c = std::make_shared<Container>();
+        c->addChild(rect(x, y, w, h, color));
+        c->cacheAsBitmap = true;
+        return c;
+    };
+    stage.addChild(layer(-200, 0, 1100, 525, 0x88CCFF));  // wider than the screen
+    auto ground = layer(-200, 300, 1100, 225, 0x664422);
+    stage.addChild(ground);
+    auto glass = layer(100, 250, 200, 200, 0xFFFFFF);
+    glass->alpha = 0.5;
+    stage.addChild(glass);
+    auto faded = std::make_shared<Container>();
+    faded->alpha = 0.5;
+    faded->addChild(layer(400, 100, 150, 300, 0x00FF00));
+    stage.addChild(faded);
+    stage.addChild(layer(600, 450, 60, 40, 0xFF0000));  // a small one on top of the ground
+    for (int frame = 0; frame < 3; ++frame) {
+        render(933, 525);  // garbage first: what no layer covers must still be cleared
+        EXPECT_LE(maxDifference(vectorFrame()), 2) << "frame " << frame;
+    }
+    // The ground moves off; the sky below it shows again.
+    ground->y = 400;
+    for (int frame = 0; frame < 3; ++frame) {
+        render(933, 525);
+        EXPECT_LE(maxDifference(vectorFrame()), 2) << "moved, frame " << frame;
+    }
+    // Every layer gone: the frame is black.
+    stage.removeChildren();
+    render(933, 525);
+    EXPECT_EQ(inked(0, 0, 933, 525), 0);
+}
+
+TEST(RenderOcclusion, LaterLayersHideWhatTheyCoverAndOnlyThat) {
+    engine::Occlusion o;
+    o.reset(100);
+    const int32_t sky = o.addLayer(), left = o.addLayer(), right = o.addLayer();
+    o.addOpaque(left, {0, 50, 60, 100});
+    o.addOpaque(right, {60, 70, 120, 100});  // touches the left one: the rows join
+    o.addOpaque(right, {200, 0, 210, 10});   // apart from the run of its rows, narrower
+    o.finish();
+    auto parts = [&](int32_t layer, engine::Occlusion::Box box) {
+        std::vector<std::array<int32_t, 4>> out;
+        o.visible(layer, box, [&](const engine::Occlusion::Box& b) {
+            out.push_back({b.x0, b.y0, b.x1, b.y1});
+        });
+        return out;
+    };
+    using Boxes = std::vector<std::array<int32_t, 4>>;
+    EXPECT_EQ(parts(sky, {0, 0, 120, 100}),
+              (Boxes{{0, 0, 120, 50}, {60, 50, 120, 70}}));  // rows 70 on wholly covered
+    EXPECT_EQ(parts(-1, {0, 0, 120, 100}), parts(sky, {0, 0, 120, 100}));
+    EXPECT_EQ(parts(left, {0, 60, 100, 80}), (Boxes{{0, 60, 100, 70}, {0, 70, 60, 80}}));
+    EXPECT_EQ(parts(right, {0, 0, 120, 100}), (Boxes{{0, 0, 120, 100}})) << "nothing above it";
+    EXPECT_EQ(parts(sky, {195, 0, 215, 5}), (Boxes{{195, 0, 200, 5}, {210, 0, 215, 5}}));
+    EXPECT_EQ(parts(sky, {0, -20, 10, -10}), (Boxes{{0, -20, 10, -10}})) << "off the frame";
+    EXPECT_FALSE(o.coversAny(right));
+    EXPECT_TRUE(o.coversAny(-1));
 }
 
 TEST(RenderInkBands, OpaqueSpansAreFoundAndTransparentRowsLeftOut) {

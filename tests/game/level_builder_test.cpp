@@ -1,7 +1,11 @@
 // The level body builder on a real physics world and the real level tables.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "code/Main.h"
 #include "harness/GameHarness.h"
@@ -143,6 +147,54 @@ TEST_F(LevelBuilder, AnEmptyOrUnknownTableBuildsNothing) {
     LevelStore::level3 = saved;
     build(40);
     EXPECT_TRUE(bodies().empty());
+}
+
+// The costliest table the level store lets through: the record cap, every box meeting as many
+// others as a box may, the breakable boxes and moving boxes all in one heap at the start and
+// the rest in heaps of moving boxes buried in ground. It builds and runs its first second (30
+// frames) in well under a second; before the bounds, 2,000 such boxes took over a minute.
+TEST(LevelCosts, TheCostliestTableWithinTheBoundsBuildsAndRunsQuickly) {
+    const auto box = [](const std::string& name, double x, double y, double half) {
+        return nlohmann::json{{"name", name},    {"type", "rectangle"},
+                              {"sensor", false}, {"bodyType", 0},
+                              {"x", x},          {"y", y},
+                              {"width", half},   {"height", half},
+                              {"rotation", 0.0}, {"d", 1},
+                              {"f", 1},          {"rest", 0}};
+    };
+    nlohmann::json table = nlohmann::json::array();
+    for (int i = 0; i < 8; ++i) table.push_back(box("Box", 5 + i * 0.01, 4, 0.5));
+    for (int i = 0; i < 25; ++i) table.push_back(box("d", 5 + i * 0.01, 4, 0.4));
+    for (int i = 0; table.size() < 1000; ++i) {
+        const int heap = i / 33, part = i % 33;
+        const double x = 15 + (heap % 100) * 2.5 + part * 0.01, y = 4 - (heap / 100) * 2.5;
+        table.push_back(part < 16 ? box("d", x, y, 0.3) : box("terrain", x, y, 1.0));
+    }
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("vm-costly-level-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file) << table.dump();
+    LevelStore::load(VM_ASSET_DIR);
+    const auto shipped = LevelStore::level1;
+    LevelStore::level1 = std::make_shared<LevelTable>(LevelStore::readTable(file.string()));
+    std::filesystem::remove(file);
+    {
+        GameHarness game;
+        game.toTitle();
+        const auto started = std::chrono::steady_clock::now();
+        game.app().run([&] { game.main().playGame(1); });
+        game.frames(30);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+        ASSERT_TRUE(game.run());
+        EXPECT_GE(game.run()->world().GetBodyCount(), 1000);
+#if defined(__SANITIZE_ADDRESS__)
+        const double limit = 5;  // the sanitizers' build runs several times slower
+#else
+        const double limit = 1;
+#endif
+        EXPECT_LT(took.count(), limit);
+        RecordProperty("seconds", std::to_string(took.count()));
+    }
+    LevelStore::level1 = shipped;
 }
 
 }  // namespace

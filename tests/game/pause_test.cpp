@@ -115,6 +115,70 @@ TEST_F(Pause, TheStatesFollowTheTransitionTable) {
     }
 }
 
+// A window without focus still sees the mouse. Its clicks used to reach the buttons that do not
+// go through buttonClick: the pause button ended the silent pause behind the player's back, and
+// the return of focus then left stageFocus false for good, so every menu button went deaf.
+TEST_F(Pause, ClicksWithoutFocusNeverReachTheGame) {
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        std::vector<std::string> clicks;
+    };
+    const Case cases[] = {
+        {"the pause button", [&] { startLevel(); }, {"Interfata.pauseBtn"}},
+        {"the pause button twice",
+         [&] { startLevel(); },
+         {"Interfata.pauseBtn", "Interfata.pauseBtn"}},
+        {"the pause screen's resume",
+         [&] {
+             startLevel();
+             press("Interfata.pauseBtn");
+         },
+         {"Pauza.resume"}},
+        {"a level button",
+         [&] {
+             run([&] {
+                 main().removeAllChilds(main());
+                 main().selectLevel();
+             });
+         },
+         {"SelectLevel.container.zone1.anim.level1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open();
+        const auto before = screens();
+        const bool paused = Main::pauzaOn;
+        focus(false);
+        for (const auto& path : c.clicks) {
+            press(path);
+            game_.frames(1);
+        }
+        EXPECT_EQ(screens(), before);
+        EXPECT_EQ(frameRate(), paused ? 30 : 0) << "a silent pause sleeps in the background";
+        focus(true);
+        EXPECT_TRUE(main().stageFocus);
+        EXPECT_EQ(frameRate(), 30);
+        EXPECT_EQ(Main::pauzaOn, paused);
+        if (paused) press("Pauza.resume");
+        // The game answers again: the menu buttons of buttonClick, and the run goes on.
+        if (top() == "SelectLevel") {
+            press("SelectLevel.container.zone1.anim.level1");
+            EXPECT_EQ(top(), "ScreenControl");
+            game_.frames(2);  // the countdown starts at the first running frame
+        }
+        const double left = main().gameTime;
+        game_.frames(3);
+        EXPECT_LT(main().gameTime, left) << "the countdown runs";
+        back();
+        press("ExitPopup.noBtn");
+        EXPECT_FALSE(Main::exitScreenPop) << "the popup's buttons answer";
+        press("Interfata.pauseBtn");
+        press("Pauza.menub");
+        EXPECT_EQ(top(), "SelectLevel") << "the pause screen's buttons answer";
+    }
+}
+
 TEST_F(Pause, NoTimeSpentUnderAnyHoldIsTakenOffTheCountdown) {
     // Each path interleaves the holds differently; 40 frames pass under them in all, while
     // 6 running frames pass around them.
@@ -197,6 +261,25 @@ TEST_F(Pause, TheBackKeyIsAlwaysTakenAndNeverReachesTheRun) {
     press("ExitPopup.noBtn");
     EXPECT_EQ(top(), "ScreenControl");
     EXPECT_EQ(frameRate(), 30);
+}
+
+TEST_F(Pause, TheBackKeyClosesTheOpenPromotionPanelFirst) {
+    auto& panel = *Main::bigAdContainer->child<BigAdContainerHolder_133>("container");
+    run([&] { panel.initContainer(); });
+    for (bool inLevel : {false, true}) {
+        SCOPED_TRACE(inLevel ? "in a level" : "on the title");
+        if (inLevel) startLevel();
+        ASSERT_TRUE(game_.click("mobileBigAd.container.openBtn"));
+        ASSERT_TRUE(Main::bigAdContainerOn);
+        EXPECT_TRUE(back());
+        EXPECT_FALSE(Main::bigAdContainerOn) << "the panel closes";
+        EXPECT_FALSE(Main::exitScreenPop) << "no popup hidden under it";
+        EXPECT_NE(top(), "ExitPopup");
+        game_.frames(10);  // the panel slides out
+        back();
+        EXPECT_EQ(top(), "ExitPopup") << "the next press asks";
+        press("ExitPopup.noBtn");
+    }
 }
 
 TEST_F(Pause, YesLeavesTheAppWithoutSaving) {

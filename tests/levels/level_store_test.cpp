@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "levels/LevelStore.h"
@@ -161,9 +162,14 @@ std::string with(const std::string& key, const std::string& value) {
     return record;
 }
 
-std::string records(size_t n) {
+// n records of kRecord's size, `apart` metres from one another along x (0: all in one place).
+std::string records(size_t n, double apart = 2, const std::string& name = "nos") {
     std::string text = "[";
-    for (size_t i = 0; i < n; ++i) text += (i ? "," : "") + std::string(kRecord);
+    for (size_t i = 0; i < n; ++i) {
+        std::string record = with("x", std::to_string(1 + double(i) * apart));
+        record.replace(record.find("\"nos\""), 5, "\"" + name + "\"");
+        text += (i ? "," : "") + record;
+    }
     return text + "]";
 }
 
@@ -201,14 +207,18 @@ TEST_F(BadTableTest, MessagesNameTheFileTheRecordAndTheKey) {
     }
 }
 
-TEST_F(BadTableTest, TablesFarBiggerThanALevelAreRefused) {
+// Past these bounds a table would cost far more to build and run than any level: a box that
+// meets many others makes a contact with each of them for anything moving there.
+TEST_F(BadTableTest, TablesFarBiggerOrCostlierThanALevelAreRefused) {
     struct Case {
         std::string text;
         std::string says;
     };
     const Case cases[] = {
-        {records(5001), "holds 5001 records, more than the 5000 a level may have"},
+        {records(1001), "holds 1001 records, more than the 1000 a level may have"},
         {"[" + std::string(2 * 1024 * 1024, ' ') + "]", "is over 2097152 bytes"},
+        {records(34, 0), "record 0 overlaps 33 other boxes, more than the 32 a box may meet"},
+        {records(9, 2, "Box"), "holds 9 breakable boxes, more than the 8 a level may have"},
     };
     for (const Case& c : cases) {
         write(9, c.text);
@@ -217,10 +227,13 @@ TEST_F(BadTableTest, TablesFarBiggerThanALevelAreRefused) {
         EXPECT_NE(message.find(c.says), std::string::npos) << message;
         EXPECT_EQ(LevelStore::level9->size(), 115u);
     }
-    write(9, records(5000));  // the limit itself is allowed
-    LevelStore::load(dir_.string());
-    EXPECT_EQ(LevelStore::level9->size(), 5000u);
-    LevelStore::load(VM_ASSET_DIR);
+    // The limits themselves are allowed.
+    for (const std::string& text : {records(1000), records(33, 0), records(8, 2, "Box")}) {
+        write(9, text);
+        LevelStore::load(dir_.string());
+        EXPECT_EQ(LevelStore::level9->size(), nlohmann::json::parse(text).size());
+        LevelStore::load(VM_ASSET_DIR);
+    }
 }
 
 TEST_F(BadTableTest, AFolderInPlaceOfATableIsNamed) {

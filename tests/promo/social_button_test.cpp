@@ -1,5 +1,5 @@
 // The social page button on the real selection screens of the running game: what a click
-// does, whatever the app's focus, and the clean-up of the buttons of screens already left.
+// does, whatever the root's focus flag, and the clean-up of the buttons of screens already left.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -46,7 +46,7 @@ std::shared_ptr<facebookBtn_9> showScreen(GameHarness& game, bool levels) {
     return typed ? std::static_pointer_cast<facebookBtn_9>(typed->shared_from_this()) : nullptr;
 }
 
-TEST(SocialButton, OneClickOpensThePageOnceWhateverTheFocus) {
+TEST(SocialButton, OneClickOpensThePageOnceWhateverTheRootsFocus) {
     GameHarness game(withSocialPage());
     game.toTitle();
     // Back and forth between the two screens: each showing brings its own button, and the way
@@ -68,12 +68,17 @@ TEST(SocialButton, OneClickOpensThePageOnceWhateverTheFocus) {
     game.app().run([] { SharedState::playClick(); });
     EXPECT_FALSE(playingSounds(game).empty());
 
-    // The app loses its focus (the root pauses): the button answers all the same.
-    game.app().activate(false);
+    // The button does not ask the root whether it has focus, as the root's own buttons do...
+    game.main().stageFocus = false;
     game.app().sound().stopAll();
     ASSERT_TRUE(game.app().clickCentreOf(button));
     EXPECT_EQ(game.app().urls().opened(), (std::vector<std::string>{kPage, kPage}));
     EXPECT_TRUE(playingSounds(game).empty());
+    // ...but an app in the background gets no click at all.
+    game.main().stageFocus = true;
+    game.app().activate(false);
+    ASSERT_TRUE(game.app().clickCentreOf(button));
+    EXPECT_EQ(game.app().urls().opened().size(), 2u);
 }
 
 TEST(SocialButton, TakingTheButtonOffAloneCleansUpToo) {

@@ -1,0 +1,171 @@
+// What the player sees laid out on screens of every shape the game expects, 5:4 to 20:9: the
+// promotion tab and the overlays' buttons stand clear of what can be pressed beneath them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "code/Main.h"
+#include "engine/display/Stage.h"
+#include "engine/input/InputSystem.h"
+#include "harness/GameHarness.h"
+#include "promo/BigAdContainerHolder_133.h"
+
+namespace {
+
+using engine::Container;
+using engine::DisplayObject;
+using engine::Rect;
+
+struct Screen {
+    int32_t width, height;
+};
+const Screen kScreens[] = {{1280, 1024}, {1024, 768}, {1280, 800}, {1280, 720}, {2400, 1080}};
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+}
+
+bool shown(const DisplayObject& o) {
+    for (const DisplayObject* at = &o; at; at = at->parent())
+        if (!at->visible) return false;
+    return o.onStage();
+}
+
+struct Pressable {
+    std::string name;
+    Rect bounds;
+};
+
+// Every shown object under `root` that takes a press of its own: the buttons, and the pedals.
+void collect(const DisplayObject& o, std::vector<Pressable>& out) {
+    if (!shown(o)) return;
+    static const std::vector<std::string> kPedals = {"accPedal", "backPedal", "upPedal",
+                                                     "downPedal"};
+    bool pedal = std::find(kPedals.begin(), kPedals.end(), o.name) != kPedals.end();
+    if (o.buttonMode || pedal) {
+        Rect r = o.getBounds(nullptr);
+        // The level buttons of the zones out of view stand hidden behind the workshop's frame.
+        const double middle = r.x + r.width / 2;
+        bool hidden = o.name.rfind("level", 0) == 0 && (middle < 125 || middle > 575);
+        if (!hidden) out.push_back({o.name, r});
+        return;
+    }
+    if (auto* c = dynamic_cast<const Container*>(&o))
+        for (auto& child : c->children()) collect(*child, out);
+}
+
+class Layout : public ::testing::TestWithParam<Screen> {
+protected:
+    Layout() : game_(config()) {}
+    static GameHarness::Config config() {
+        GameHarness::Config c;
+        c.screenWidth = GetParam().width;
+        c.screenHeight = GetParam().height;
+        return c;
+    }
+    Main& main() { return game_.main(); }
+    void show(const std::function<void()>& opener) {
+        game_.app().run([&] {
+            main().removeAllChilds(main());
+            opener();
+        });
+        game_.frames(2);
+    }
+    std::vector<Pressable> pressables() {
+        std::vector<Pressable> out;
+        collect(main(), out);
+        return out;
+    }
+    BigAdContainerHolder_133& panel() {
+        return *Main::bigAdContainer->child<BigAdContainerHolder_133>("container");
+    }
+    std::string screenName() {
+        return std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
+    }
+
+    GameHarness game_;
+};
+
+TEST_P(Layout, ThePromotionTabCoversNoButton) {
+    game_.toTitle();
+    game_.app().run([&] { panel().initContainer(); });  // parked closed, as a feed leaves it
+    const Rect tab = panel().getChildByName("openBtn")->getBounds(nullptr);
+    const std::pair<const char*, std::function<void()>> screens[] = {
+        {"title", [&] { main().showTitle(false); }},
+        {"instructions", [&] { main().showInstructions(); }},
+        {"garage, second truck",
+         [&] {
+             main().selectableCar = 2;
+             Main::currentCar = 1;
+             main().showSelect();
+         }},
+        {"level board, second zone",
+         [&] {
+             main().selectableLevel = 7;
+             Main::currentLevel = 7;
+             main().selectLevel();
+         }},
+        {"a level", [&] { main().playGame(1); }},
+    };
+    for (const auto& [what, opener] : screens) {
+        show(opener);
+        for (const Pressable& p : pressables())
+            EXPECT_FALSE(overlaps(tab, p.bounds))
+                << screenName() << " " << what << ": the tab covers " << p.name;
+    }
+}
+
+// The tab stands above every screen: under an overlay's backdrop it dims itself, and comes back
+// bright with the screen when the overlay goes, whichever way it goes.
+TEST(TabLook, TheTabDimsWithTheScreenUnderEveryOverlay) {
+    GameHarness game;
+    game.toTitle();
+    Main& main = game.main();
+    auto* dim = game.find("mobileBigAd.container.openBtn.dim");
+    ASSERT_TRUE(dim);
+    struct Case {
+        const char* what;
+        std::function<void()> open, close;
+    };
+    auto level = [&] {
+        main.removeAllChilds(main);
+        main.playGame(1);
+    };
+    const Case cases[] = {
+        {"options", [&] { main.showOptions(); }, [&] { game.click("root.Options.backOptions"); }},
+        {"exit popup", [&] { game.app().input().keyDown(engine::Keys::BACK); },
+         [&] { game.click("root.ExitPopup.noBtn"); }},
+        {"pause",
+         [&] {
+             level();
+             main.doPause();
+         },
+         [&] { game.click("root.Pauza.resume"); }},
+        {"results",
+         [&] {
+             level();
+             main.result = "lost";
+             main.showResults();
+         },
+         [&] { game.click("root.Lost.restart"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(dim->visible);
+        game.app().run(c.open);
+        EXPECT_TRUE(dim->visible);
+        game.app().run(c.close);
+        EXPECT_FALSE(dim->visible);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, Layout, ::testing::ValuesIn(kScreens),
+                         [](const ::testing::TestParamInfo<Screen>& i) {
+                             return std::to_string(i.param.width) + "x" +
+                                    std::to_string(i.param.height);
+                         });
+
+}  // namespace
