@@ -6,8 +6,6 @@
 #include <numbers>
 
 #include "code/Bike.h"
-#include "engine/display/Event.h"
-#include "engine/input/InputSystem.h"
 #include "tools/levelbot/RoadAhead.h"
 
 namespace {
@@ -78,7 +76,7 @@ SpeedPlan::Truck measure(const Bike& bike, double gravity) {
 
 }  // namespace
 
-DrivingBot::DrivingBot(engine::InputSystem& input) : input_(input) {}
+DrivingBot::DrivingBot(engine::InputSystem& input) : pad_(input) {}
 
 DrivingBot::~DrivingBot() = default;
 
@@ -109,30 +107,11 @@ void DrivingBot::drive() {
     bothDown_ = r.backOnGround && r.frontOnGround;
     Keys want;
     decide(r, want);
-    press(engine::Keys::UP, held_.up, want.up);
-    press(engine::Keys::DOWN, held_.down, want.down);
-    press(engine::Keys::LEFT, held_.left, want.left);
-    press(engine::Keys::RIGHT, held_.right, want.right);
-    press(engine::Keys::SPACE, held_.space, want.space);
+    pad_.hold(want);
     ++frame_;
 }
 
-void DrivingBot::releaseKeys() {
-    press(engine::Keys::UP, held_.up, false);
-    press(engine::Keys::DOWN, held_.down, false);
-    press(engine::Keys::LEFT, held_.left, false);
-    press(engine::Keys::RIGHT, held_.right, false);
-    press(engine::Keys::SPACE, held_.space, false);
-}
-
-void DrivingBot::press(uint32_t key, bool& held, bool want) {
-    if (held == want) return;
-    held = want;
-    if (want)
-        input_.keyDown(key);
-    else
-        input_.keyUp(key);
-}
+void DrivingBot::releaseKeys() { pad_.releaseAll(); }
 
 DrivingBot::Reading DrivingBot::look() const {
     Reading r;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/levelbot/GroundScan.h"
+#include "tools/levelbot/KeyPad.h"
 #include "tools/levelbot/SpeedPlan.h"
 
 namespace engine {
@@ -26,9 +27,7 @@ class Bike;
 // down; and when the truck stops making way, back up a little and try again.
 class DrivingBot {
 public:
-    struct Keys {
-        bool up = false, down = false, left = false, right = false, space = false;
-    };
+    using Keys = KeyPad::Keys;
 
     explicit DrivingBot(engine::InputSystem& input);
     ~DrivingBot();
@@ -50,7 +49,7 @@ public:
     // Lets go of every key (end of a run).
     void releaseKeys();
 
-    const Keys& keys() const { return held_; }
+    const Keys& keys() const { return pad_.held(); }
     // Whether a wheel, or both, touched the ground when the bot last looked.
     bool onGround() const { return onGround_; }
     bool bothWheelsDown() const { return bothDown_; }
@@ -85,16 +84,14 @@ private:
     Landing predictLanding(const Reading& r) const;
     double groundSlopeUnder(const Reading& r) const;
     void describe(const Reading& r);
-    void press(uint32_t key, bool& held, bool want);
 
-    engine::InputSystem& input_;
+    KeyPad pad_;
     std::unique_ptr<GroundScan> scan_;
     std::unique_ptr<SpeedPlan> plan_;
     std::vector<SpeedPlan::Lesson> lessons_;
     Bike* truck_ = nullptr;
     double gravity_ = 9.8;
     double rideHeight_ = 0.6;  // chassis origin above the ground on level ground, metres
-    Keys held_;
     int64_t frame_ = 0;
     double bestX_ = -1e9;
     int64_t bestFrame_ = 0;

@@ -9,37 +9,24 @@
 #include "engine/app/App.h"
 #include "engine/display/DisplayObject.h"
 #include "promo/BigAdContainerHolder_133.h"
-#include "root/BodyNames.h"
 #include "tools/levelbot/DriveLog.h"
 #include "tools/levelbot/DrivingBot.h"
+#include "tools/levelbot/WreckCause.h"
 
 namespace {
 
 // The countdown's whole span and a little more for the end delay to show.
 constexpr int64_t kFrameLimit = 90 * 30 + 60;
 
-// Whether any part of the truck touches the saw blade: the wreck then came from it.
-bool onSaw(b2World& world) {
-    for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
-        if (!c->IsTouching()) continue;
-        for (b2Fixture* f : {c->GetFixtureA(), c->GetFixtureB()}) {
-            auto* clip =
-                reinterpret_cast<const engine::DisplayObject*>(f->GetBody()->GetUserData().pointer);
-            if (clip && clip->name == body::kHazard) return true;
-        }
-    }
-    return false;
-}
+}  // namespace
 
-void putPanelOnline() {
+LevelDrive::LevelDrive(engine::App& app, Main& main) : app_(app), main_(main) {}
+
+void LevelDrive::putPanelOnline() {
     if (!Main::bigAdContainer) return;
     if (auto panel = Main::bigAdContainer->child<BigAdContainerHolder_133>("container"))
         panel->isOnline = true;
 }
-
-}  // namespace
-
-LevelDrive::LevelDrive(engine::App& app, Main& main) : app_(app), main_(main) {}
 
 LevelDrive::Result LevelDrive::run(int32_t level, int32_t truck, int32_t attempts,
                                    const Observer& observer) {
@@ -61,6 +48,16 @@ LevelDrive::Result LevelDrive::run(int32_t level, int32_t truck, int32_t attempt
                 std::printf(" %.1f:[%.1f,%.1f]", l.x, l.low, std::min(l.high, 99.0));
         }
     }
+    return result;
+}
+
+LevelDrive::Result LevelDrive::once(int32_t level, int32_t truck,
+                                    std::vector<SpeedPlan::Lesson> lessons,
+                                    const Observer& observer) {
+    lessons_ = std::move(lessons);
+    DriveLog log;
+    Result result = drive(level, truck, observer, log);
+    result.attempts = 1;
     return result;
 }
 
@@ -90,6 +87,7 @@ LevelDrive::Result LevelDrive::drive(int32_t level, int32_t truck, const Observe
     // Levels above the free ones open only with the promotion feed loaded.
     putPanelOnline();
     Main::currentCar = truck;
+    while (app_.frame() % alignment_ != 0) app_.tick();
     app_.run([&] { main_.playGame(level); });
     LevelRun* run = main_.run();
     if (!run || !run->masina) {
@@ -111,12 +109,16 @@ LevelDrive::Result LevelDrive::drive(int32_t level, int32_t truck, const Observe
         result.reachedX = t.bodyB->GetPosition().x;
         result.livesLost = int32_t(t.maxLife - t.life);
         if (run->fall) {
-            result.failure = onSaw(run->world()) ? "saw" : "wreck";
+            result.failure = WreckCause::sawTouched(run->world()) ? "saw" : "wreck";
             break;
         }
         if (run->levelPass) {
             result.won = true;
             result.seconds = 90 - main_.gameTime / 1000;
+            for (int64_t more = 1; more <= runOut_ && main_.run() == run; ++more) {
+                app_.tick();
+                if (observer) observer(frame + more, bot);
+            }
             break;
         }
         if (run->gameOver) {

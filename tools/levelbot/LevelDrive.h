@@ -36,6 +36,9 @@ public:
     // The game must stand at its title or later (the promotion panel exists).
     LevelDrive(engine::App& app, Main& main);
 
+    // Levels above the free ones open only with the promotion feed loaded: call it loaded.
+    static void putPanelOnline();
+
     // Drives up to `attempts` times until one is won; the result of the last drive.
     Result run(int32_t level, int32_t truck, int32_t attempts = 1,
                const Observer& observer = nullptr);
@@ -43,6 +46,16 @@ public:
     void setVerbose(bool on) { verbose_ = on; }
     // Has the bot keep a note of each frame for the observer (DrivingBot::note).
     void setNotes(bool on) { notes_ = on; }
+    // Drives once with the lessons given (those a run() ended with).
+    Result once(int32_t level, int32_t truck, std::vector<SpeedPlan::Lesson> lessons,
+                const Observer& observer = nullptr);
+    // Starts each drive at a frame count that is a multiple of n, so that a drive's countdown
+    // does not hang on the drives before it: the virtual clock's steps (33, 33, 34 ms) repeat
+    // every three frames. 1: at once.
+    void setFrameAlignment(int64_t n) { alignment_ = n; }
+    // After a won drive, runs this many frames more for the observer: the end delay before
+    // the results, in which the truck rolls on past the finish.
+    void setRunOut(int64_t frames) { runOut_ = frames; }
     // The lessons the last run() ended with.
     const std::vector<SpeedPlan::Lesson>& lessons() const { return lessons_; }
 
@@ -56,4 +69,6 @@ private:
     std::vector<int32_t> tries_;  // per lesson: how often it was revised
     bool verbose_ = false;
     bool notes_ = false;
+    int64_t alignment_ = 1;
+    int64_t runOut_ = 0;
 };

@@ -9,6 +9,11 @@
 //   --flights X                 the speed plan's flights from x = X m at every speed
 //   --verbose                   each failed drive and the lesson taken from it
 //   --features                  the lips, openings and saw blades the bot sees on each level
+//   --report [--jobs N]         how the levels play: the bot's times and lives, the accelerator
+//                               alone, careless drives and their rolls (N processes, default 6)
+//   --view [--jobs N]           what the player sees of the bot's drives on 4:3, 16:9, 20:9 and
+//                               5:4 screens
+//   --record LEVEL TRUCK FILE   a winning drive as a headless script (see the README)
 // The exit status is 0 when every drive asked for was won.
 #include "code/Main.h"
 
@@ -20,13 +25,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/OutputFile.h"
 #include "harness/GameHarness.h"
 #include "levels/LevelStore.h"
-#include "promo/BigAdContainerHolder_133.h"
 #include "tools/levelbot/DriveTrace.h"
 #include "tools/levelbot/GroundScan.h"
 #include "tools/levelbot/LevelDrive.h"
 #include "tools/levelbot/RoadAhead.h"
+#include "tools/levelbot/SurveyReport.h"
+#include "tools/levelbot/ViewSurvey.h"
+#include "tools/levelbot/WinRecording.h"
 
 namespace {
 
@@ -36,6 +44,10 @@ struct Options {
     int32_t attempts = 8;
     bool verbose = false;
     bool features = false;
+    bool report = false;
+    bool view = false;
+    int32_t jobs = 6;
+    std::optional<std::string> recordFile;
     std::optional<DriveTrace::Options> trace;
 };
 
@@ -67,11 +79,25 @@ bool parse(int argc, char** argv, Options& o) {
             o.verbose = true;
         } else if (a == "--features") {
             o.features = true;
+        } else if (a == "--report") {
+            o.report = true;
+        } else if (a == "--view") {
+            o.view = true;
+        } else if (a == "--jobs" && hasValue) {
+            o.jobs = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--record" && i + 3 < argc) {
+            o.level = std::atoi(argv[++i]);
+            o.truck = std::atoi(argv[++i]);
+            o.recordFile = argv[++i];
         } else {
             std::fprintf(stderr, "vm_levelbot: unknown option '%s' (see the head of main.cpp)\n",
                          a.c_str());
             return false;
         }
+    }
+    if (o.recordFile && (o.level < 1 || o.truck < 0)) {
+        std::fprintf(stderr, "vm_levelbot: --record takes a level 1..18 and a truck 0..4\n");
+        return false;
     }
     if (o.level < 0 || o.level > 18 || o.truck < -1 || o.truck > 4) {
         std::fprintf(stderr, "vm_levelbot: levels are 1..18, trucks 0..4\n");
@@ -80,16 +106,11 @@ bool parse(int argc, char** argv, Options& o) {
     return true;
 }
 
-void putPanelOnline() {
-    if (auto panel = Main::bigAdContainer->child<BigAdContainerHolder_133>("container"))
-        panel->isOnline = true;
-}
-
 // The lips, openings and saw blades the bot sees on each level.
 void printFeatures(GameHarness& game, const Options& o) {
     for (int32_t level = 1; level <= 18; ++level) {
         if (o.level && level != o.level) continue;
-        putPanelOnline();
+        LevelDrive::putPanelOnline();
         game.app().run([&] { game.main().playGame(level); });
         GroundScan scan(game.main().run()->world());
         RoadAhead road(scan);
@@ -144,6 +165,24 @@ int32_t driveLevel(LevelDrive& drive, int32_t level, const Options& o, DriveTrac
     return failures;
 }
 
+int record(const Options& o) {
+    const WinRecording::Result r = WinRecording::record(o.level, o.truck, o.attempts);
+    if (!r.won) {
+        std::fprintf(stderr, "vm_levelbot: level %d, truck %d: %s\n", o.level, o.truck,
+                     r.failure.c_str());
+        return 1;
+    }
+    std::string why;
+    if (!engine::OutputFile::write(*o.recordFile, r.script, why)) {
+        std::fprintf(stderr, "vm_levelbot: could not write %s: %s\n", o.recordFile->c_str(),
+                     why.c_str());
+        return 1;
+    }
+    std::printf("level %d, truck %d: won in %.2f s, the finish crossed in frame %lld\n", o.level,
+                o.truck, r.seconds, static_cast<long long>(r.finishFrame));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,6 +191,18 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     // The tables beside the art the harness loads, as the game itself does at start.
     LevelStore::load(VM_ASSET_DIR);
+    if (o.recordFile) return record(o);
+    if (o.view) {
+        ViewSurvey::print(o.jobs);
+        return 0;
+    }
+    if (o.report) {
+        const bool won = SurveyReport::print(o.jobs);
+        const double secs =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::printf("%.1f s\n", secs);
+        return won ? 0 : 1;
+    }
     GameHarness game;
     game.toTitle();
     if (o.features) {

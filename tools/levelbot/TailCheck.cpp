@@ -1,0 +1,78 @@
+#include "tools/levelbot/TailCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "code/Bike.h"
+#include "code/LevelRun.h"
+#include "code/Main.h"
+#include "tools/levelbot/GroundScan.h"
+#include "tools/levelbot/ScreenView.h"
+
+namespace {
+
+// Nose up by 60 to 120 degrees: on its tail (further over, it lies on its roof).
+constexpr double kTailFrom = std::numbers::pi / 3;
+constexpr double kTailTo = 2 * std::numbers::pi / 3;
+// The ground the truck stands on is the first surface below this far above its back wheel's
+// foot (not a higher piece of the level over it).
+constexpr double kAboveFoot = 0.5;
+constexpr char kFlame[] = "nosE";
+
+const engine::DisplayObject* artOf(b2Body* body) {
+    return body ? reinterpret_cast<const engine::DisplayObject*>(body->GetUserData().pointer)
+                : nullptr;
+}
+
+bool touchesGround(b2Body* wheel) {
+    for (b2ContactEdge* e = wheel ? wheel->GetContactList() : nullptr; e; e = e->next)
+        if (e->contact->IsTouching() && !e->contact->GetFixtureA()->IsSensor() &&
+            !e->contact->GetFixtureB()->IsSensor())
+            return true;
+    return false;
+}
+
+// The chassis art without its boost flame, which reaches out behind it only while it burns.
+engine::Rect bodyOnly(const engine::MovieClip& chassis) {
+    engine::Rect r;
+    for (const auto& part : chassis.children())
+        if (part->name != kFlame) r = r.united(part->boundsInParent());
+    return r;
+}
+
+}  // namespace
+
+std::vector<engine::Point> TailCheck::truckArt(const Bike& truck) {
+    std::vector<engine::Point> out;
+    if (const auto& chassis = truck.chassisClip())
+        out = ScreenView::samples(bodyOnly(*chassis), chassis->concatenatedMatrix(), 10, 5);
+    if (const auto* cabin = artOf(truck.bodyB3)) {
+        const auto more = ScreenView::samples(*cabin, 8, 5);
+        out.insert(out.end(), more.begin(), more.end());
+    }
+    return out;
+}
+
+engine::Point TailCheck::toMetres(const Main& main, engine::Point stage) {
+    const LevelRun& run = *main.run();
+    const engine::Point local = run.levelContainer->concatenatedMatrix().inverted().apply(stage);
+    return {local.x / run.world_scale, local.y / run.world_scale};
+}
+
+void TailCheck::frame() {
+    // A wrecked truck has lost its wheels' bearings: it tumbles, it does not stand.
+    const LevelRun* run = main_.run();
+    if (!run || !run->masina || !run->levelContainer || run->masina->isDead) return;
+    const Bike& t = *run->masina;
+    const double angle = std::remainder(t.bodyB->GetAngle(), 2 * std::numbers::pi);
+    if (angle > -kTailFrom || angle < -kTailTo || !touchesGround(t.backWheel)) return;
+    ++frames_;
+    const double foot =
+        t.backWheel->GetPosition().y + t.backWheel->GetFixtureList()->GetShape()->m_radius;
+    for (const auto& p : truckArt(t)) {
+        const engine::Point m = toMetres(main_, p);
+        if (auto ground = ground_.groundBelow(m.x, foot - kAboveFoot))
+            depth_ = std::max(depth_, m.y - *ground);
+    }
+}

@@ -1,0 +1,148 @@
+#include "tools/levelbot/ViewCheck.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "code/Bike.h"
+#include "code/LevelRun.h"
+#include "code/Main.h"
+#include "root/BodyNames.h"
+#include "tools/levelbot/GroundScan.h"
+#include "tools/levelbot/LevelMarks.h"
+#include "tools/levelbot/ScreenView.h"
+#include "tools/levelbot/TailCheck.h"
+
+namespace {
+
+constexpr double kQuarter = 0.25;
+constexpr double kHalf = 0.5;
+constexpr double kFps = 30;
+
+const engine::DisplayObject* artOf(b2Body* body) {
+    return body ? reinterpret_cast<const engine::DisplayObject*>(body->GetUserData().pointer)
+                : nullptr;
+}
+
+void add(std::vector<engine::Point>& to, const engine::DisplayObject* art, int nx, int ny,
+         bool disc = false) {
+    if (!art) return;
+    const auto more = ScreenView::samples(*art, nx, ny, disc);
+    to.insert(to.end(), more.begin(), more.end());
+}
+
+}  // namespace
+
+ViewCheck::ViewCheck(Main& main, int32_t level, const std::string& artFile)
+    : main_(main), level_(level), artFile_(artFile) {}
+
+ViewCheck::~ViewCheck() = default;
+
+void ViewCheck::start() {
+    figures_ = Figures{};
+    crossed_ = false;
+    saws_.clear();
+    marks_.clear();
+    LevelRun& run = *main_.run();
+    scan_ = std::make_unique<GroundScan>(run.world());
+    tail_ = std::make_unique<TailCheck>(main_, *scan_);
+    for (b2Body* b = run.world().GetBodyList(); b; b = b->GetNext()) {
+        const auto* art = artOf(b);
+        const b2Fixture* f = b->GetFixtureList();
+        if (!art || art->name != body::kHazard || !f) continue;
+        saws_.push_back({art, b->GetPosition().x, f->GetShape()->m_radius});
+    }
+    if (const auto bg =
+            run.levelGraphics ? run.levelGraphics->child<engine::MovieClip>("bg") : nullptr) {
+        const auto& parts = bg->children();
+        for (const auto& mark : LevelMarks::of(level_, artFile_))
+            if (mark.index < parts.size()) marks_.push_back({parts[mark.index].get()});
+    }
+    figures_.marks = int32_t(marks_.size());
+    figures_.banners = bannersAboveGround(nullptr);
+}
+
+void ViewCheck::frame(int64_t frame) {
+    LevelRun* run = main_.run();
+    if (!run || !run->masina) return;
+    if (frame == 0) start();
+    const Bike& truck = *run->masina;
+    const ScreenView view(main_);
+    const std::vector<engine::Point> body = TailCheck::truckArt(truck);
+    if (run->levelPass) {
+        if (!crossed_) finishCrossed(view, body);
+        const double shown = view.shown(body);
+        figures_.runOutShownMin =
+            figures_.runOutShownMin < 0 ? shown : std::min(figures_.runOutShownMin, shown);
+        return;
+    }
+    ++figures_.frames;
+    if (view.covered(body) > kQuarter) ++figures_.truckCovered;
+    if (1 - view.shown(body) > kQuarter) ++figures_.truckOff;
+    for (b2Body* wheel : {truck.backWheel, truck.frontWheel}) {
+        std::vector<engine::Point> w;
+        add(w, artOf(wheel), 7, 7, true);
+        if (view.underPedal(w) > kHalf) {
+            ++figures_.wheelUnderPedal;
+            break;
+        }
+    }
+    double front = -1e9;
+    for (const auto& p : body) front = std::max(front, TailCheck::toMetres(main_, p).x);
+    watchSaws(view, front);
+    watchMarks(view);
+    tail_->frame();
+    figures_.tailFrames = tail_->frames();
+    figures_.tailDepth = tail_->depth();
+}
+
+void ViewCheck::finishCrossed(const ScreenView& view, const std::vector<engine::Point>& truck) {
+    crossed_ = true;
+    figures_.finishTruckShown = view.visible(truck);
+    figures_.finishBanners = bannersAboveGround(&view);
+}
+
+void ViewCheck::watchSaws(const ScreenView& view, double truckFront) {
+    for (auto& saw : saws_) {
+        if (saw.done) continue;
+        saw.inViewFrames = view.shown(ScreenView::samples(*saw.art, 4, 4, true)) >= kHalf
+                               ? saw.inViewFrames + 1
+                               : 0;
+        if (truckFront < saw.x - saw.radius) continue;
+        saw.done = true;
+        ++figures_.saws;
+        const double lead = double(saw.inViewFrames) / kFps;
+        figures_.sawLeadMin = figures_.sawLeadMin < 0 ? lead : std::min(figures_.sawLeadMin, lead);
+    }
+}
+
+void ViewCheck::watchMarks(const ScreenView& view) {
+    for (auto& mark : marks_) {
+        if (mark.done) continue;
+        const auto points = ScreenView::samples(*mark.art, 4, 4);
+        if (view.shown(points) >= kHalf && view.underHud(points) > kQuarter) {
+            mark.done = true;
+            ++figures_.marksUnderHud;
+        }
+    }
+}
+
+// The finish gate's banners whose middle stands above the ground at their middle; with a view,
+// only those of them at least half in view.
+int32_t ViewCheck::bannersAboveGround(const ScreenView* view) const {
+    const LevelRun& run = *main_.run();
+    const auto finish =
+        run.levelContainer ? run.levelContainer->child<engine::MovieClip>(body::kFinish) : nullptr;
+    if (!finish) return 0;
+    int32_t n = 0;
+    for (const char* name : {"bannerHigh", "bannerLow"}) {
+        const auto banner = finish->getChildByName(name);
+        if (!banner) continue;
+        const engine::Rect r = banner->getBounds(run.levelContainer.get());
+        const double x = (r.x + r.width / 2) / run.world_scale;
+        const double y = (r.y + r.height / 2) / run.world_scale;
+        const auto top = scan_->top(x);
+        const bool seen = !view || view->visible(ScreenView::samples(*banner, 6, 3)) >= kHalf;
+        if (top && y < *top && seen) ++n;
+    }
+    return n;
+}
