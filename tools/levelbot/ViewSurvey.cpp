@@ -78,13 +78,33 @@ std::string tailJob(size_t i, GameHarness& game) {
     return std::to_string(frames) + " " + std::to_string(depth);
 }
 
+double percent(int64_t part, int64_t whole) {
+    return whole ? 100.0 * double(part) / double(whole) : 0;
+}
+
 // One row: the level's five drives together.
 struct Row {
     int32_t won = 0;
     ViewCheck::Figures sum;
     double finishShownMin = 1, runOutMin = 1, sawLeadMin = -1;
     int32_t bannersLeast = 2, bannersMost = 0;
+    int32_t bannerLevelsOff = 0;  // in a total: levels whose drives saw other than one banner
 };
+
+// A screen's figures beside the aims, one line.
+void printAims(const Row& total) {
+    std::printf(
+        "aims: the truck over a quarter under a pedal or the HUD %.2f%% of frames (0.2%% at most); "
+        "frames with "
+        "a wheel over half under a pedal %lld (0); the least of the truck in view at the "
+        "finish %.0f%% (all); the least time a saw blade was in view before the truck "
+        "reached it %.1f s (1 s); pick-ups and signs under the HUD %d (0); level 1's "
+        "run-out in view %.0f%% (all); levels not showing one gate banner %d (0)\n",
+        percent(total.sum.truckCovered, total.sum.frames),
+        static_cast<long long>(total.sum.wheelUnderPedal), 100 * total.finishShownMin,
+        std::max(0.0, total.sawLeadMin), total.sum.marksUnderHud, 100 * total.runOutMin,
+        total.bannerLevelsOff);
+}
 
 void addTo(Row& row, const ViewCheck::Figures& f) {
     ++row.won;
@@ -102,10 +122,6 @@ void addTo(Row& row, const ViewCheck::Figures& f) {
     row.sum.marksUnderHud = std::max(row.sum.marksUnderHud, f.marksUnderHud);
     row.runOutMin = std::min(row.runOutMin, f.runOutShownMin);
     row.sum.banners = f.banners;
-}
-
-double percent(int64_t part, int64_t whole) {
-    return whole ? 100.0 * double(part) / double(whole) : 0;
 }
 
 void printScreen(const ViewSurvey::Screen& screen, const std::vector<std::string>& answers,
@@ -135,6 +151,13 @@ void printScreen(const ViewSurvey::Screen& screen, const std::vector<std::string
         total.sum.truckCovered += row.sum.truckCovered;
         total.sum.truckOff += row.sum.truckOff;
         total.sum.wheelUnderPedal += row.sum.wheelUnderPedal;
+        total.finishShownMin = std::min(total.finishShownMin, row.finishShownMin);
+        if (row.sawLeadMin >= 0)
+            total.sawLeadMin =
+                total.sawLeadMin < 0 ? row.sawLeadMin : std::min(total.sawLeadMin, row.sawLeadMin);
+        total.sum.marksUnderHud += row.sum.marksUnderHud;
+        if (row.bannersLeast != 1 || row.bannersMost != 1) ++total.bannerLevelsOff;
+        if (level == 1) total.runOutMin = row.runOutMin;
         char saws[24] = "-";
         if (row.sum.saws)
             std::snprintf(saws, sizeof saws, "%d %.1f", row.sum.saws,
@@ -154,6 +177,7 @@ void printScreen(const ViewSurvey::Screen& screen, const std::vector<std::string
                 percent(total.sum.truckCovered, total.sum.frames),
                 percent(total.sum.wheelUnderPedal, total.sum.frames),
                 percent(total.sum.truckOff, total.sum.frames));
+    printAims(total);
 }
 
 void printBanners(const std::vector<ViewCheck::Figures>& byDrive) {
