@@ -141,6 +141,28 @@ SDL_Window* openWindow() {
     return nullptr;
 }
 
+TEST_F(SdlWindow, OpeningTheWindowLeavesThePlayersComposeSettingAsItWas) {
+    // Set or not, the player's compose file is what programs the game opens later see.
+    for (const char* setting : {"/home/player/.XCompose", static_cast<const char*>(nullptr)}) {
+        if (setting)
+            setenv("XCOMPOSEFILE", setting, 1);
+        else
+            unsetenv("XCOMPOSEFILE");
+        engine::SdlFrontEnd window(*app_);
+        std::string seen = "<not run>";
+        window.setFrameHook([&] {
+            const char* now = std::getenv("XCOMPOSEFILE");
+            seen = now ? now : "<unset>";
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        });
+        EXPECT_EQ(window.run(false), 0);
+        EXPECT_EQ(seen, setting ? setting : "<unset>");
+    }
+    unsetenv("XCOMPOSEFILE");
+}
+
 TEST_F(SdlWindow, AResizedWindowShowsTheLaidOutViewAndTakesClicksOnIt) {
     engine::SdlFrontEnd window(*app_);
     bool resized = false, clicked = false;

@@ -186,6 +186,31 @@ TEST_P(Rig, SetsUpTheClipsTheDisplayAndTheRulesUse) {
                                                "SuspensieFata" + s, "SuspensieSpate" + s}));
 }
 
+// Leaning is the driver's main tool: a tilt held for a second in the air turns every truck by at
+// least 45 degrees (the torque is the same for all of them, so this is a limit on their size),
+// and the truck is short enough to see the ground ahead: at most 15% of a 16:9 screen's view.
+TEST_P(Rig, AHeldTiltTurnsItFortyFiveDegreesInASecondAndTheRoadAheadStaysInView) {
+    Bike& truck = makeTruck(GetParam());
+    shiftTruck(b2Vec2(0, -60));  // well clear of the ground for the whole second
+    const double before = truck.bodyB->GetAngle();
+    for (int32_t i = 0; i < 30; ++i) frame(false, false, false, true);
+    const double turned = (truck.bodyB->GetAngle() - before) * 180 / kPi;
+    EXPECT_GE(turned, 45);
+    RecordProperty("degrees_in_one_second", std::to_string(turned));
+
+    // The truck as drawn: the chassis art about the chassis origin, the wheels about their
+    // centres, in level-container units (the level is drawn at 2.6, a 16:9 view is 933 wide).
+    const auto art = truck.chassisClip()->localBounds();
+    const double r = radiusOf(truck.frontWheel) * 30;
+    const double ox = truck.bodyB->GetPosition().x * 30;
+    const double front =
+        std::max(art.x + art.width, truck.frontWheel->GetPosition().x * 30 - ox + r);
+    const double back = std::min(art.x, truck.backWheel->GetPosition().x * 30 - ox - r);
+    const double share = (front - back) * 2.6 / 933;
+    EXPECT_LE(share, 0.15);
+    RecordProperty("share_of_the_16_9_view", std::to_string(share));
+}
+
 INSTANTIATE_TEST_SUITE_P(Trucks, Rig, ::testing::Range(0, 5));
 
 // The art: five different trucks, the faster ones on bigger wheels, each with its flame and its
@@ -216,15 +241,15 @@ TEST_F(TruckWorld, TheArtGivesFiveTrucksThatLandOnTheirCabin) {
         EXPECT_LT(top("body3"), top("body2"));
         const double wheelbase =
             (layout->getChildByName("wheel2")->x - layout->getChildByName("wheel1")->x) / 30;
-        EXPECT_GT(wheelbase, 1.8);
-        EXPECT_GE(wheelbase, lastWheelbase - 0.3);
+        EXPECT_GT(wheelbase, 0.9);
+        EXPECT_GE(wheelbase, lastWheelbase - 0.15);
         lastWheelbase = wheelbase;
 
         auto body = library_->createAs<engine::MovieClip>("CorpMotocicleta" + std::to_string(n));
         ASSERT_TRUE(body);
         EXPECT_EQ(body->totalFrames(), 2);
-        EXPECT_GT(body->width() / 30, 3.0);
-        EXPECT_LT(body->width() / 30, 5.5);
+        EXPECT_GT(body->width() / 30, 1.4);
+        EXPECT_LT(body->width() / 30, 1.9);
         auto flame = body->child<engine::MovieClip>("nosE");
         ASSERT_TRUE(flame);
         EXPECT_EQ(flame->totalFrames(), 2);

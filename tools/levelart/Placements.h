@@ -31,7 +31,7 @@ public:
 
     // Where things go, in metres.
     static constexpr double kStartX = 3.6;
-    static constexpr double kStartAbove = 1.0;       // chassis centre over the top face
+    static constexpr double kStartAbove = 0.6;       // chassis centre over the top face
     static constexpr double kBladeWidth = 60;        // units: a blade of radius 1 m
     static constexpr double kBladeClear = 4.0;       // blade bottom over the ground right under it
     static constexpr double kBladeClearWide = 3.0;   // ... and over the ground 8 m around
