@@ -44,6 +44,7 @@ void ViewCheck::start() {
     saws_.clear();
     marks_.clear();
     LevelRun& run = *main_.run();
+    run_ = &run;
     scan_ = std::make_unique<GroundScan>(run.world());
     tail_ = std::make_unique<TailCheck>(main_, *scan_);
     for (b2Body* b = run.world().GetBodyList(); b; b = b->GetNext()) {
@@ -81,6 +82,8 @@ void ViewCheck::frame(int64_t frame) {
     LevelRun* run = main_.run();
     if (!run || !run->masina) return;
     if (frame == 0) start();
+    // Another run (a restart) is no part of this drive: its art is not what was counted.
+    if (run != run_) return;
     const Bike& truck = *run->masina;
     const ScreenView view(main_);
     const std::vector<engine::Point> body = TailCheck::truckArt(truck);

@@ -12,6 +12,7 @@ class DisplayObject;
 }
 class Main;
 class GroundScan;
+class LevelRun;
 class TailCheck;
 
 // What the player saw of one drive, frame by frame: how often the truck or a wheel hid under
@@ -73,5 +74,6 @@ private:
     std::vector<Tracked> saws_;
     std::vector<Tracked> marks_;
     bool crossed_ = false;
+    const LevelRun* run_ = nullptr;  // the run the figures are of
     Figures figures_;
 };
