@@ -4,6 +4,7 @@
 
 #include "code/GameBoot.h"
 #include "code/GameSettings.h"
+#include "code/Main.h"
 #include "engine/net/Http.h"
 #include "engine/time/Clock.h"
 #include "root/RandomSource.h"
@@ -53,6 +54,62 @@ GameHarness::~GameHarness() {
     Main::resetStatics();
     if (ownsStore_) std::filesystem::remove_all(storeDir_);
 }
+
+GameRoot& GameHarness::root() { return *main_; }
+
+engine::MovieClip& GameHarness::rootClip() { return *main_; }
+
+LevelRun* GameHarness::run() { return main_->run(); }
+
+std::vector<std::string> GameHarness::screens() {
+    std::vector<std::string> names;
+    for (auto& c : main_->children()) names.push_back(c->name);
+    return names;
+}
+
+std::string GameHarness::topScreen() {
+    auto n = main_->numChildren();
+    return n ? main_->getChildAt(n - 1)->name : "";
+}
+
+void GameHarness::show(Screen screen, const std::string& result) {
+    Main& m = *main_;
+    m.removeAllChilds(m);
+    switch (screen) {
+        case Screen::Title: m.showTitle(false); break;
+        case Screen::Instructions: m.showInstructions(); break;
+        case Screen::Options: m.showOptions(); break;
+        case Screen::Select: m.showSelect(); break;
+        case Screen::SelectLevel: m.selectLevel(); break;
+        case Screen::Results:
+            m.result = result;
+            m.showResults();
+            break;
+    }
+}
+
+std::shared_ptr<engine::MovieClip> GameHarness::screen(Screen screen) {
+    const Main& m = *main_;
+    switch (screen) {
+        case Screen::Title: return m.titleScreen;
+        case Screen::Instructions: return m.instructionScreen;
+        case Screen::Options: return m.optionsScreen;
+        case Screen::Select: return m.selectScreen;
+        case Screen::SelectLevel: return m.selectLevelScreen;
+        case Screen::Results: return m.result == "win" ? m.winScreen : m.lostScreen;
+    }
+    return nullptr;
+}
+
+bool GameHarness::focused() { return main_->stageFocus; }
+
+void GameHarness::setFocus(bool focused) { main_->stageFocus = focused; }
+
+double GameHarness::countdown() { return main_->gameTime; }
+
+void GameHarness::save() { main_->Save(); }
+
+void GameHarness::resetShared() { Main::resetStatics(); }
 
 void GameHarness::frames(int64_t n) {
     for (int64_t i = 0; i < n; ++i) app_->tick();

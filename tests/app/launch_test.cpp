@@ -21,6 +21,7 @@
 #include "engine/ads/DemoAds.h"
 #include "engine/sdl/SdlFrontEnd.h"
 #include "engine/store/Store.h"
+#include "code/Main.h"
 #include "harness/GameHarness.h"
 #include "support/GameProcess.h"
 

@@ -11,6 +11,7 @@
 #include "engine/display/Stage.h"
 #include "engine/input/InputSystem.h"
 #include "engine/library/Library.h"
+#include "code/Main.h"
 #include "harness/GameHarness.h"
 #include "promo/_mobileSmallAd_43.h"
 #include "root/SharedState.h"

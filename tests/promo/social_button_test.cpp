@@ -8,6 +8,7 @@
 
 #include "engine/net/UrlOpener.h"
 #include "engine/sound/SoundSystem.h"
+#include "code/Main.h"
 #include "harness/GameHarness.h"
 #include "promo/facebookBtn_9.h"
 #include "root/SharedState.h"
