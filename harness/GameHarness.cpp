@@ -76,11 +76,21 @@ void GameHarness::show(Screen screen, const std::string& result) {
     Main& m = *main_;
     m.removeAllChilds(m);
     switch (screen) {
-        case Screen::Title: m.showTitle(false); break;
-        case Screen::Instructions: m.showInstructions(); break;
-        case Screen::Options: m.showOptions(); break;
-        case Screen::Select: m.showSelect(); break;
-        case Screen::SelectLevel: m.selectLevel(); break;
+        case Screen::Title:
+            m.showTitle(false);
+            break;
+        case Screen::Instructions:
+            m.showInstructions();
+            break;
+        case Screen::Options:
+            m.showOptions();
+            break;
+        case Screen::Select:
+            m.showSelect();
+            break;
+        case Screen::SelectLevel:
+            m.selectLevel();
+            break;
         case Screen::Results:
             m.result = result;
             m.showResults();
@@ -91,12 +101,18 @@ void GameHarness::show(Screen screen, const std::string& result) {
 std::shared_ptr<engine::MovieClip> GameHarness::screen(Screen screen) {
     const Main& m = *main_;
     switch (screen) {
-        case Screen::Title: return m.titleScreen;
-        case Screen::Instructions: return m.instructionScreen;
-        case Screen::Options: return m.optionsScreen;
-        case Screen::Select: return m.selectScreen;
-        case Screen::SelectLevel: return m.selectLevelScreen;
-        case Screen::Results: return m.result == "win" ? m.winScreen : m.lostScreen;
+        case Screen::Title:
+            return m.titleScreen;
+        case Screen::Instructions:
+            return m.instructionScreen;
+        case Screen::Options:
+            return m.optionsScreen;
+        case Screen::Select:
+            return m.selectScreen;
+        case Screen::SelectLevel:
+            return m.selectLevelScreen;
+        case Screen::Results:
+            return m.result == "win" ? m.winScreen : m.lostScreen;
     }
     return nullptr;
 }

@@ -18,10 +18,10 @@
 #include "app/LaunchOptions.h"
 #include "app/Script.h"
 #include "code/GameSettings.h"
+#include "code/Main.h"
 #include "engine/ads/DemoAds.h"
 #include "engine/sdl/SdlFrontEnd.h"
 #include "engine/store/Store.h"
-#include "code/Main.h"
 #include "harness/GameHarness.h"
 #include "support/GameProcess.h"
 

@@ -13,9 +13,9 @@
 #include <cstring>
 #include <thread>
 
+#include "code/Main.h"
 #include "engine/net/Http.h"
 #include "engine/net/NetlinkMonitor.h"
-#include "code/Main.h"
 #include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
 #include "support/LocalServer.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "code/GameClasses.h"
+#include "code/Main.h"
 #include "engine/display/Stage.h"
 #include "engine/input/InputSystem.h"
 #include "engine/library/Library.h"
-#include "code/Main.h"
 #include "harness/GameHarness.h"
 #include "promo/_mobileSmallAd_43.h"
 #include "root/SharedState.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "code/Main.h"
 #include "engine/net/UrlOpener.h"
 #include "engine/sound/SoundSystem.h"
-#include "code/Main.h"
 #include "harness/GameHarness.h"
 #include "promo/facebookBtn_9.h"
 #include "root/SharedState.h"
