@@ -127,6 +127,8 @@ void GameHarness::save() { main_->Save(); }
 
 void GameHarness::resetShared() { Main::resetStatics(); }
 
+double GameHarness::randomNumber(double min, double max) { return Main::randomNumber(min, max); }
+
 void GameHarness::frames(int64_t n) {
     for (int64_t i = 0; i < n; ++i) app_->tick();
 }

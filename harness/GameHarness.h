@@ -68,6 +68,8 @@ public:
     // Every class-wide member of the game back to its start value, for a fixture that builds
     // pieces of the game without a whole one.
     static void resetShared();
+    // The root's random draw, from min to max (the game's one random source).
+    static double randomNumber(double min, double max);
 
     void frames(int64_t n);
     // Runs frames until the condition holds, at most `limit`; returns whether it held.

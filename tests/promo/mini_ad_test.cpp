@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "code/GameClasses.h"
-#include "code/Main.h"
 #include "engine/display/Stage.h"
 #include "engine/input/InputSystem.h"
 #include "engine/library/Library.h"
@@ -427,10 +426,7 @@ TEST(MiniAdInTheGame, TheInstructionsTileShowsTheFeedsMiniAds) {
     auto panel = SharedState::bigAdContainer->child<Panel>("container");
     ASSERT_TRUE(game.until([&] { return panel->mMiniAdsReady; }));
 
-    game.app().run([&] {
-        game.main().removeAllChilds(game.main());
-        game.main().showInstructions();
-    });
+    game.app().run([&] { game.show(GameHarness::Screen::Instructions); });
     game.frames(1);
     auto* tile = dynamic_cast<Tile*>(game.find("root.Instructions.miniAd"));
     ASSERT_TRUE(tile);
