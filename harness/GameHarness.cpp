@@ -129,6 +129,11 @@ void GameHarness::resetShared() { Main::resetStatics(); }
 
 double GameHarness::randomNumber(double min, double max) { return Main::randomNumber(min, max); }
 
+double GameHarness::praise(bool backflip) {
+    Main::showTextTrick(backflip);
+    return Main::at;
+}
+
 void GameHarness::frames(int64_t n) {
     for (int64_t i = 0; i < n; ++i) app_->tick();
 }

@@ -70,6 +70,8 @@ public:
     static void resetShared();
     // The root's random draw, from min to max (the game's one random source).
     static double randomNumber(double min, double max);
+    // The root's answer to a trick: which of its praise texts it picks.
+    static double praise(bool backflip);
 
     void frames(int64_t n);
     // Runs frames until the condition holds, at most `limit`; returns whether it held.
