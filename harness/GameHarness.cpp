@@ -33,7 +33,7 @@ GameHarness::GameHarness(const Config& config) {
     settings.set("feedServer", "http://127.0.0.1:9");
     for (auto& kv : config.settings) settings.applyOverride(kv);
     engine::App::Options o;
-    o.headless = true;
+    o.headless = config.headless;
     o.screenWidth = config.screenWidth;
     o.screenHeight = config.screenHeight;
     o.assetDir = VM_ASSET_DIR;
@@ -74,7 +74,6 @@ std::string GameHarness::topScreen() {
 
 void GameHarness::show(Screen screen, const std::string& result) {
     Main& m = *main_;
-    m.removeAllChilds(m);
     switch (screen) {
         case Screen::Title:
             m.showTitle(false);
@@ -97,6 +96,8 @@ void GameHarness::show(Screen screen, const std::string& result) {
             break;
     }
 }
+
+void GameHarness::clearScreens() { main_->removeAllChilds(*main_); }
 
 std::shared_ptr<engine::MovieClip> GameHarness::screen(Screen screen) {
     const Main& m = *main_;

@@ -28,6 +28,8 @@ public:
         // way. Off, transfers end whenever the server answers (tests that hold answers back).
         bool waitForNetwork = true;
         uint32_t randomSeed = 1;
+        // Off, the app runs as under the desktop front end (real time, a window to open).
+        bool headless = true;
     };
 
     // The menu screens a test may open directly, and the results of a run.
@@ -52,9 +54,11 @@ public:
     // The names of the root's children, bottom to top, and the top one ("" when none).
     std::vector<std::string> screens();
     std::string topScreen();
-    // Clears the root's screens and opens `screen` as its button would (Results: the results
-    // of the last run, "win" or "lost" as given).
+    // Opens `screen` on top of the root's others, as the button that leads there does
+    // (Results: the last run's results, "win" or "lost" as given).
     void show(Screen screen, const std::string& result = "win");
+    // Takes every screen off the root.
+    void clearScreens();
     // The clip the root last opened for `screen` (nullptr before it has).
     std::shared_ptr<engine::MovieClip> screen(Screen screen);
     // Whether the stage has the focus (false while the window is away).

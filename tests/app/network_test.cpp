@@ -13,11 +13,11 @@
 #include <cstring>
 #include <thread>
 
-#include "code/Main.h"
 #include "engine/net/Http.h"
 #include "engine/net/NetlinkMonitor.h"
 #include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "root/SharedState.h"
 #include "support/LocalServer.h"
 
 namespace {
@@ -52,7 +52,7 @@ private:
 };
 
 bool panelOnline() {
-    auto panel = Main::bigAdContainer->child<BigAdContainerHolder_133>("container");
+    auto panel = SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container");
     return panel && panel->isOnline;
 }
 

@@ -426,7 +426,10 @@ TEST(MiniAdInTheGame, TheInstructionsTileShowsTheFeedsMiniAds) {
     auto panel = SharedState::bigAdContainer->child<Panel>("container");
     ASSERT_TRUE(game.until([&] { return panel->mMiniAdsReady; }));
 
-    game.app().run([&] { game.show(GameHarness::Screen::Instructions); });
+    game.app().run([&] {
+        game.clearScreens();
+        game.show(GameHarness::Screen::Instructions);
+    });
     game.frames(1);
     auto* tile = dynamic_cast<Tile*>(game.find("root.Instructions.miniAd"));
     ASSERT_TRUE(tile);

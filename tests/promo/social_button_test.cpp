@@ -36,6 +36,7 @@ bool hasHandlers(const facebookBtn_9& button) {
 // Shows a selection screen the way the root does, and gives its button.
 std::shared_ptr<facebookBtn_9> showScreen(GameHarness& game, bool levels) {
     game.app().run([&] {
+        game.clearScreens();
         game.show(levels ? GameHarness::Screen::SelectLevel : GameHarness::Screen::Select);
     });
     game.frames(1);
