@@ -97,6 +97,10 @@ void GameHarness::show(Screen screen, const std::string& result) {
     }
 }
 
+std::shared_ptr<engine::MovieClip> GameHarness::open(const std::string& symbol) {
+    return main_->addStage(symbol);
+}
+
 void GameHarness::clearScreens() { main_->removeAllChilds(*main_); }
 
 std::shared_ptr<engine::MovieClip> GameHarness::screen(Screen screen) {
@@ -125,6 +129,12 @@ void GameHarness::setFocus(bool focused) { main_->stageFocus = focused; }
 double GameHarness::countdown() { return main_->gameTime; }
 
 void GameHarness::save() { main_->Save(); }
+
+int32_t& GameHarness::firstTimePlay() { return main_->firstTimePlay; }
+
+bool& GameHarness::done() { return main_->done; }
+
+std::string& GameHarness::result() { return main_->result; }
 
 void GameHarness::resetShared() { Main::resetStatics(); }
 

@@ -59,6 +59,8 @@ public:
     void show(Screen screen, const std::string& result = "win");
     // Takes every screen off the root.
     void clearScreens();
+    // Opens the library symbol `symbol` as a screen on top of the root's others.
+    std::shared_ptr<engine::MovieClip> open(const std::string& symbol);
     // The clip the root last opened for `screen` (nullptr before it has).
     std::shared_ptr<engine::MovieClip> screen(Screen screen);
     // Whether the stage has the focus (false while the window is away).
@@ -68,6 +70,12 @@ public:
     // ---- The run's clock and what the root keeps between runs
     double countdown();  // the countdown's milliseconds left
     void save();         // writes the progress to the store, as a won level does
+    // 1 until the player has first pressed PLAY (the instructions come first then).
+    int32_t& firstTimePlay();
+    // Whether the last level has been won (the congratulations shown).
+    bool& done();
+    // How the last run ended, "win" or "lost", as the results screen shows it.
+    std::string& result();
 
     // Every class-wide member of the game back to its start value, for a fixture that builds
     // pieces of the game without a whole one.
