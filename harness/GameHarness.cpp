@@ -48,6 +48,11 @@ GameHarness::GameHarness(const Config& config) {
     RandomSource::seed(config.randomSeed);
 }
 
+GameHarness::GameHarness(std::unique_ptr<engine::App> app)
+    : storeDir_(app->options().storeDir), app_(std::move(app)) {
+    main_ = GameBoot::start(*app_);
+}
+
 GameHarness::~GameHarness() {
     main_.reset();
     app_.reset();

@@ -40,6 +40,9 @@ public:
 
     GameHarness();
     explicit GameHarness(const Config& config);
+    // The game booted on an app the caller made (the desktop's launch, a window to open); the
+    // app's store folder stays the caller's.
+    explicit GameHarness(std::unique_ptr<engine::App> app);
     ~GameHarness();
 
     engine::App& app() { return *app_; }
