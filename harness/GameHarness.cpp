@@ -64,7 +64,7 @@ GameRoot& GameHarness::root() { return *main_; }
 
 engine::MovieClip& GameHarness::rootClip() { return *main_; }
 
-LevelRun* GameHarness::run() { return main_->run(); }
+LevelRun* GameHarness::run() const { return main_->run(); }
 
 std::vector<std::string> GameHarness::screens() {
     std::vector<std::string> names;

@@ -53,7 +53,7 @@ public:
     // The root as a clip: the screens on it are its children, the last one on top.
     engine::MovieClip& rootClip();
     // The level run on screen (or last on screen); nullptr before the first.
-    LevelRun* run();
+    LevelRun* run() const;
     const std::filesystem::path& storeDir() const { return storeDir_; }
 
     // ---- Screens

@@ -55,7 +55,7 @@ protected:
 TEST_P(TruckInView, OnEveryFrameOfAWonRun) {
     const FollowCase& c = GetParam();
     GameHarness& game = *game_;
-    LevelDrive drive(game.app(), game.main());
+    LevelDrive drive(game);
     int32_t frames = 0, outside = 0;
     std::string first;
     const LevelDrive::Result r = drive.run(c.level, 0, 1, [&](int64_t frame, const DrivingBot&) {
