@@ -8,6 +8,8 @@
 #include <map>
 #include <sstream>
 
+#include "engine/io/InputFile.h"
+
 namespace {
 constexpr double kMaxTouchId = 2147483647;
 
@@ -32,15 +34,12 @@ const std::map<std::string, std::pair<size_t, size_t>>& verbs() {
 }  // namespace
 
 bool Script::load(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    // A folder opens as a stream on Linux and reads as nothing: a script of no lines.
-    if (!in || std::filesystem::is_directory(path)) {
-        error = "cannot read script " + path;
+    std::string text, why;
+    if (!engine::InputFile::read(path, kMaxFileBytes, text, why)) {
+        error = "cannot read script " + path + ": " + why;
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), error);
+    return parse(text, error);
 }
 
 bool Script::parse(const std::string& text, std::string& error) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,8 +19,11 @@ public:
     static constexpr int64_t kMaxFrame = 2147483647;
     // `play` takes one of the game's levels.
     static constexpr int32_t kLevels = 18;
+    // Far past any script a test or a benchmark writes.
+    static constexpr size_t kMaxFileBytes = size_t(64) << 20;
 
-    // Reads and checks every line; on a bad line returns false with the reason in `error`.
+    // Reads and checks every line; on a bad line, or a file that is no regular file or over
+    // kMaxFileBytes, returns false with the reason in `error`.
     bool load(const std::string& path, std::string& error);
     bool parse(const std::string& text, std::string& error);
 

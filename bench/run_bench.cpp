@@ -86,16 +86,19 @@ BENCHMARK(BM_RunningFrameAtSize)
     ->Iterations(540)
     ->Unit(benchmark::kMillisecond);
 
-// A screen at rest, ticked and drawn each frame as the window does.
+// A screen at rest, ticked each frame and drawn every time (argument 0), or only when it
+// would look different, as the window does (1).
 void atRest(benchmark::State& state, const std::function<void(GameHarness&)>& open) {
     GameHarness game;
     game.toTitle();
     open(game);
     game.frames(150);  // the stars counted up, the strip swung in
     std::vector<uint32_t> pixels(size_t(kW) * kH);
+    const bool asTheWindow = state.range(0) != 0;
     for (auto _ : state) {
         game.app().tick();
-        game.app().render(pixels.data(), kW, kH, kW * 4);
+        if (!asTheWindow || game.app().frameChanged(kW, kH))
+            game.app().render(pixels.data(), kW, kH, kW * 4);
     }
 }
 
@@ -108,12 +111,12 @@ void BM_ResultsAtRest(benchmark::State& state) {
             [&] { return game.main().getChildAt(game.main().numChildren() - 1)->name == "Win"; });
     });
 }
-BENCHMARK(BM_ResultsAtRest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResultsAtRest)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_GarageAtRest(benchmark::State& state) {
     atRest(state, [](GameHarness& game) { game.app().run([&] { game.main().showSelect(); }); });
 }
-BENCHMARK(BM_GarageAtRest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GarageAtRest)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RunningUpdate(benchmark::State& state) {
     GameHarness game;

@@ -1,5 +1,9 @@
 # Fails when a file includes a header from a layer above its own, so the arrows of
 # docs/ARCHITECTURE.md can only point down. Run with -DSOURCE_DIR=<the source root>.
+#
+# Every include line counts, however it is spaced ("  #  include"), and a quoted include is
+# looked up the way the compiler does: next to the including file first ("../code/Main.h",
+# "Main.h"), then from the source root. No layer includes anything of tests/.
 set(allowed_engine engine)
 set(allowed_levels levels engine)
 set(allowed_root root engine)
@@ -7,20 +11,42 @@ set(allowed_screens screens root engine)
 set(allowed_promo promo root engine)
 set(allowed_code code screens promo levels root engine)
 set(allowed_app app code screens promo levels root engine)
-set(layers engine levels root screens promo code app)
+set(allowed_harness harness code screens promo levels root engine)
+set(layers engine levels root screens promo code app harness)
+# Not layers, but never below one.
+set(above tests)
+
+# The top folder of the file that `included` names when written in `file`.
+function(included_folder file included out)
+  get_filename_component(dir "${file}" DIRECTORY)
+  get_filename_component(beside "${dir}/${included}" ABSOLUTE)
+  if(EXISTS "${beside}" OR included MATCHES "^\\.\\.?/")
+    file(RELATIVE_PATH rel "${SOURCE_DIR}" "${beside}")
+  else()
+    set(rel "${included}")
+  endif()
+  string(REGEX MATCH "^[^/]+" top "${rel}")
+  if(NOT rel MATCHES "/")
+    set(top "")
+  endif()
+  set(${out} "${top}" PARENT_SCOPE)
+endfunction()
 
 set(failures "")
 foreach(layer IN LISTS layers)
   file(GLOB_RECURSE files "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
   foreach(f IN LISTS files)
-    file(STRINGS "${f}" includes REGEX "^#include +\"[a-z]+/")
+    file(STRINGS "${f}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line IN LISTS includes)
-      string(REGEX REPLACE "^#include +\"([a-z]+)/.*" "\\1" target "${line}")
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" included "${line}")
+      included_folder("${f}" "${included}" target)
       list(FIND layers "${target}" known)
+      list(FIND above "${target}" forbidden)
       list(FIND allowed_${layer} "${target}" ok)
-      if(known GREATER -1 AND ok EQUAL -1)
+      if((known GREATER -1 OR forbidden GREATER -1) AND ok EQUAL -1)
         file(RELATIVE_PATH rel "${SOURCE_DIR}" "${f}")
-        string(APPEND failures "  ${rel}: ${line} (${layer}/ may include only: ${allowed_${layer}})\n")
+        string(STRIP "${line}" shown)
+        string(APPEND failures "  ${rel}: ${shown} (${layer}/ may include only: ${allowed_${layer}})\n")
       endif()
     endforeach()
   endforeach()

@@ -13,6 +13,7 @@ void GameSettings::addDefaults(engine::Settings& s) {
     s.setDefault("deviceType", "android");
     s.setChoices("deviceType", {"android", "ios"});
     s.setDefault("ads", "none");
+    s.setChoices("ads", {"none", "demo"});
     // Ad-unit identifiers: the network's publisher prefix, a 16-digit publisher number, a slash
     // and a 10-digit unit number. These are placeholders until the ad account exists.
     s.setDefault("adUnitAndroidBanner", "app-pub-0000000000000000/1000000001");

@@ -152,7 +152,6 @@ void Main::showTitle(bool first) {
     }
     addAds();
     if (soundOn) playMusic();
-    hookButtons(titleScreen, {"options", "playTitle", "moreg"});
 }
 
 void Main::onNetworkChange() {
@@ -253,7 +252,8 @@ namespace {
 // is cut toward zero and brought to the nearest bound, or `fallback` when it is no number.
 double wholeIn(double v, double low, double high, double fallback) {
     if (!std::isfinite(v)) return fallback;
-    return std::clamp(std::trunc(v), low, high);
+    // + 0.0 turns the -0 that trunc gives a fraction just below zero into a plain 0.
+    return std::clamp(std::trunc(v), low, high) + 0.0;
 }
 }  // namespace
 

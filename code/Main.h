@@ -157,12 +157,12 @@ public:
     void showSelect();
     void selectLevel();
     void showOptions();
-    void buttonClick(engine::Event& e);
+    void buttonClick(engine::Event& e) override;
     void openStoreLink();
-    void buttonClickNoInternet(engine::Event& e);
+    void buttonClickNoInternet(engine::Event& e) override;
 
     // Pause, focus and the exit popup
-    void doPause();
+    void doPause() override;
     void uae();
     void onActivate();
     void onDeactivate();
@@ -175,7 +175,7 @@ public:
     void soundComplete();
     void pSound();
     void processSound();
-    void onSwipeSound(engine::GestureEvent& e);
+    void onSwipeSound(engine::GestureEvent& e) override;
     void restartEngineLoops();
 
     // Results and the star count-up
@@ -214,11 +214,8 @@ public:
     void onLeave();
 
 private:
-    // Buttons of a screen wired to buttonClick, until the screen leaves the stage.
-    void hookButtons(const std::shared_ptr<engine::MovieClip>& screen,
-                     std::initializer_list<const char*> names);
-    void unhookButtons(const std::shared_ptr<engine::MovieClip>& screen,
-                       std::initializer_list<const char*> names);
+    // A menu screen's buttons answer no more (its answer is given; it may stay drawn).
+    static void releaseButtons(const std::shared_ptr<engine::MovieClip>& screen);
     // A truck unlocks when the truck selection opens (or instead of the next level).
     bool truckUnlockDue() const;
     // What buttonClick does for each button, by the button's name.

@@ -12,57 +12,12 @@
 
 using engine::Services;
 
-namespace {
-const std::string kHookKey = "buttonClick";
-const std::string kUnhookKey = "buttonClick.end";
-}  // namespace
-
-// ---------------------------------------------------------------- hooks
-
-void Main::hookButtons(const std::shared_ptr<engine::MovieClip>& screen,
-                       std::initializer_list<const char*> names) {
-    if (!screen) return;
-    std::vector<std::string> hooked;
-    for (const char* name : names) {
-        auto button = screen->getChildByName(name);
-        if (!button) {
-            std::cerr << "vellamunt: the screen '" << screen->name << "' has no button '" << name
-                      << "'\n";
-            continue;
-        }
-        button->buttonMode = true;
-        button->addEventListener(engine::EventType::CLICK, kHookKey,
-                                 [this](engine::Event& e) { buttonClick(e); });
-        hooked.emplace_back(name);
-    }
-    // The hooks end with their screen: once it leaves the stage its buttons answer nothing.
-    std::weak_ptr<engine::MovieClip> weak = screen;
-    screen->addEventListener(engine::EventType::REMOVED_FROM_STAGE, kUnhookKey,
-                             [weak, hooked](engine::Event& e) {
-                                 auto s = weak.lock();
-                                 if (!s || e.target != s.get()) return;
-                                 for (const auto& name : hooked)
-                                     if (auto b = s->getChildByName(name))
-                                         b->removeEventListener(engine::EventType::CLICK, kHookKey);
-                             });
-}
-
-void Main::unhookButtons(const std::shared_ptr<engine::MovieClip>& screen,
-                         std::initializer_list<const char*> names) {
-    if (!screen) return;
-    for (const char* name : names)
-        if (auto b = screen->getChildByName(name)) {
-            b->removeEventListener(engine::EventType::CLICK, kHookKey);
-            b->removeEventListener(engine::EventType::CLICK, "doPause");
-        }
-}
+// The screens hook their own buttons (screens/MenuScreen), and each button's name picks what
+// buttonClick does.
 
 // ---------------------------------------------------------------- openers
 
-void Main::showInstructions() {
-    instructionScreen = addStage("Instructions");
-    hookButtons(instructionScreen, {"backInstr", "playInstr", "moreg"});
-}
+void Main::showInstructions() { instructionScreen = addStage("Instructions"); }
 
 bool Main::truckUnlockDue() const {
     if (!(selectableCar < double(pretMasini.size()))) return false;
@@ -77,25 +32,11 @@ void Main::showSelect() {
         currentCar = selectableCar - 1;
     }
     selectScreen = addStage("Select");
-    hookButtons(selectScreen, {"backSelect", "playSelect", "moreg"});
 }
 
-void Main::selectLevel() {
-    selectLevelScreen = addStage("SelectLevel");
-    hookButtons(selectLevelScreen, {"backSelectLvl", "playSelectLvl", "moreg"});
-}
+void Main::selectLevel() { selectLevelScreen = addStage("SelectLevel"); }
 
-void Main::showOptions() {
-    optionsScreen = addStage("Options");
-    if (auto toggle = optionsScreen->child<engine::MovieClip>("instructionsSound")) {
-        toggle->gotoAndStop(soundOn ? 1 : 2);
-        toggle->buttonMode = true;
-        toggle->addEventListener(
-            engine::EventType::GESTURE_SWIPE, "onSwipeSound",
-            [this](engine::Event& e) { onSwipeSound(static_cast<engine::GestureEvent&>(e)); });
-    }
-    hookButtons(optionsScreen, {"instructionsSound", "backOptions", "instructionsBtn"});
-}
+void Main::showOptions() { optionsScreen = addStage("Options"); }
 
 // ---------------------------------------------------------------- the buttons
 
@@ -230,9 +171,7 @@ void Main::openStoreLink() {
 }
 
 void Main::buttonClickNoInternet(engine::Event&) {
-    if (nointernetscreen)
-        if (auto b = nointernetscreen->getChildByName("playMenuNoInternet"))
-            b->removeEventListener(engine::EventType::CLICK, "buttonClickNoInternet");
+    releaseButtons(nointernetscreen);
     removeAllChilds(*this);
     showSelect();
 }

@@ -6,6 +6,7 @@
 #include "engine/display/Stage.h"
 #include "engine/sound/SoundSystem.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "screens/MenuScreen.h"
 
 using engine::Services;
 
@@ -32,6 +33,10 @@ void Main::forcedRedraw() {
 
 void Main::uae() { Services::get().redrawRequested = true; }
 
+void Main::releaseButtons(const std::shared_ptr<engine::MovieClip>& screen) {
+    if (auto menu = std::dynamic_pointer_cast<MenuScreen>(screen)) menu->releaseButtons();
+}
+
 // ---------------------------------------------------------------- the pause screen
 
 void Main::doPause() {
@@ -46,12 +51,6 @@ void Main::openPause() {
     pauzaOn = true;
     pauseTimer();
     pauseScreen = addStage("Pauza");
-    if (auto resume = pauseScreen->getChildByName("resume")) {
-        resume->buttonMode = true;
-        resume->addEventListener(engine::EventType::CLICK, "doPause",
-                                 [this](engine::Event&) { doPause(); });
-    }
-    hookButtons(pauseScreen, {"menub", "resetb", "moreg"});
     if (soundOn) {
         stopMusic();
         stopAllSound();
@@ -62,7 +61,7 @@ void Main::openPause() {
 
 void Main::leavePause() {
     setFrameRate(game::kFrameRate);
-    unhookButtons(pauseScreen, {"resume", "menub", "resetb", "moreg"});
+    releaseButtons(pauseScreen);
     Save();
     pauzaOn = false;
     if (soundOn) {
@@ -80,7 +79,7 @@ void Main::endPauseForExit() {
     pauzaOn = false;
     setFrameRate(game::kFrameRate);
     if (soundOn) playMusic();
-    unhookButtons(pauseScreen, {"resume", "menub", "resetb", "moreg"});
+    releaseButtons(pauseScreen);
     Save();
     resetLevel();
 }
@@ -144,13 +143,12 @@ void Main::onBackBtn(engine::KeyboardEvent& e) {
     pauseTimer();
     exitScreenPop = true;
     exitScreen = addStage("ExitPopup");
-    hookButtons(exitScreen, {"yesBtn", "noBtn"});
     focusStage();
     forcedRedraw();
 }
 
 void Main::yesBtnClicked() {
-    unhookButtons(exitScreen, {"yesBtn", "noBtn"});
+    releaseButtons(exitScreen);
     if (soundOn) stopAllSound();
     Services::get().exitRequested = true;
 }
@@ -159,7 +157,7 @@ void Main::noBtnClicked() {
     setFrameRate(game::kFrameRate);
     exitScreenPop = false;
     if (!pauzaOn) resumeTimer();
-    unhookButtons(exitScreen, {"yesBtn", "noBtn"});
+    releaseButtons(exitScreen);
     if (exitScreen && exitScreen->parent() == this) removeChild(exitScreen.get());
     focusStage();
 }

@@ -36,7 +36,6 @@ void Main::showResults() {
         Save();
     } else {
         lostScreen = addStage("Lost");
-        hookButtons(lostScreen, {"restart", "moreg", "reset"});
         results = "lostScreen";
     }
     adInterstitialStep();
@@ -48,7 +47,6 @@ void Main::bookWin() {
     const std::string used = convertToHHMMSS(timeUsed(), true);
     if (currentLevel == totalLevels && !done) {
         congraScreen = addStage("Congratulations");
-        hookButtons(congraScreen, {"playAgain", "moreg", "reset"});
         setText(congraScreen, "time", used);
         results = "congraScreen";
         currentLevel = 1;
@@ -56,7 +54,6 @@ void Main::bookWin() {
         return;
     }
     winScreen = addStage("Win");
-    hookButtons(winScreen, {"nextLevel", "moreg", "reset"});
     setText(winScreen, "time", used);
     if (currentLevel == selectableLevel && selectableLevel < totalLevels) selectableLevel += 1;
     results = "winScreen";

@@ -52,9 +52,6 @@ void Main::initiateGame(double level) {
     // The no-internet gate: levels above the free ones need the promotion feed.
     if (bigAdContainer && !panelOnline() && level > nointernetscreenStartLevel) {
         nointernetscreen = addStage("NoInternetScreen");
-        if (auto b = nointernetscreen->getChildByName("playMenuNoInternet"))
-            b->addEventListener(engine::EventType::CLICK, "buttonClickNoInternet",
-                                [this](engine::Event& e) { buttonClickNoInternet(e); });
         return;
     }
     currentLevel = level;

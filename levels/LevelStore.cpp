@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/io/InputFile.h"
 #include "levels/BoxOverlaps.h"
 
 #ifndef VM_ASSET_DIR
@@ -53,7 +54,7 @@ constexpr size_t kMaxRecords = 1000;
 constexpr size_t kMaxOverlaps = 32;
 // Each breakable box is six moving tiles.
 constexpr size_t kMaxBreakableBoxes = 8;
-constexpr std::streamsize kMaxBytes = 2 * 1024 * 1024;
+constexpr size_t kMaxBytes = 2 * 1024 * 1024;
 // Levels are some 250 m long; past these sizes the physics' single precision breaks down.
 constexpr double kMaxPosition = 100000;
 constexpr double kMaxHalfExtent = 10000;
@@ -168,25 +169,11 @@ namespace {
     throw std::runtime_error("level table " + path + ": " + why);
 }
 
-// The whole file, refused when it is no file or bigger than any table.
+// The whole file, refused when it is no regular file or bigger than any table.
 std::string readLimited(const std::string& path) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (std::filesystem::is_directory(status)) refuse(path, "is a folder, not a file");
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        refuse(path, "is not a regular file");
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) refuse(path, std::string("cannot be opened (") + std::strerror(errno) + ")");
-    std::string text;
-    std::vector<char> chunk(64 * 1024);
-    while (in && text.size() <= size_t(kMaxBytes)) {
-        in.read(chunk.data(), std::streamsize(chunk.size()));
-        text.append(chunk.data(), size_t(in.gcount()));
-    }
-    if (in.bad()) refuse(path, "cannot be read");
-    if (text.size() > size_t(kMaxBytes)) {
-        refuse(path, "is over " + std::to_string(kMaxBytes) + " bytes, more than any level");
+    std::string text, why;
+    if (!engine::InputFile::read(path, size_t(kMaxBytes), text, why)) {
+        refuse(path, why + (why.rfind("is over", 0) == 0 ? ", more than any level" : ""));
     }
     return text;
 }

@@ -1,5 +1,6 @@
 #include "promo/BigAdContainerHolder_133.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -210,6 +211,7 @@ void BigAdContainerHolder_133::initContainer() {
     for (const char* name : {"bg", "openBtn", "closeBtn"}) {
         if (auto p = part(name)) p->x -= SharedState::STAGEOFFSETTO0;
     }
+    placeLeftEdge();
     x = -SharedState::STAGEWIDTHScale;
     auto openBtn = part("openBtn");
     auto closeBtn = part("closeBtn");
@@ -225,6 +227,19 @@ void BigAdContainerHolder_133::initContainer() {
         closeBtn->addEventListener(engine::EventType::CLICK, "Close",
                                    memberHandler(*this, &BigAdContainerHolder_133::Close));
     }
+}
+
+// The background's left border stands at the screen's left edge while the panel is open,
+// whatever the screen's shape; its fill reaches on past it, off the screen. Art without the
+// border is left as it is.
+void BigAdContainerHolder_133::placeLeftEdge() const {
+    auto bg = std::dynamic_pointer_cast<engine::Container>(part("bg"));
+    auto edge = bg ? bg->getChildByName("leftEdge") : nullptr;
+    if (!edge) return;
+    const double offset = SharedState::STAGEOFFSETTO0;
+    // The screen's left edge in the open panel is at `offset` (0 on screens narrower than 4:3);
+    // the background, shifted by -offset, has its own origin that far to the right.
+    edge->x = std::min(offset, 0.0) + offset;
 }
 
 void BigAdContainerHolder_133::Open(engine::Event&) {

@@ -105,6 +105,7 @@ private:
     engine::DisplayObjectPtr part(const std::string& childName) const;
     void removeShownView();
     void slideTo(double target);
+    void placeLeftEdge() const;
 
     std::shared_ptr<ImageBatches> batches_;
     engine::Http* loaderHttp_ = nullptr;  // the service that _loader was started on

@@ -4,10 +4,12 @@
 
 namespace engine {
 class DisplayObject;
-}
+struct Event;
+struct GestureEvent;
+}  // namespace engine
 
-// The root of the game as the screens see it: the progress they show and the one operation
-// they call. The root implements it; a screen finds it among its display ancestors.
+// The root of the game as the screens see it: the progress they show and the operations they
+// call. The root implements it; a screen finds it among its display ancestors.
 class GameRoot {
 public:
     virtual ~GameRoot() = default;
@@ -20,6 +22,14 @@ public:
 
     // Clears the screens and starts a level run of `level` (or shows the no-internet screen).
     virtual void playGame(double level) = 0;
+    // The menus' one click handler: what a button does is decided by its instance name.
+    virtual void buttonClick(engine::Event& e) = 0;
+    // The no-internet screen's way back to the menu.
+    virtual void buttonClickNoInternet(engine::Event& e) = 0;
+    // Opens the pause screen, or leaves it (its resume button).
+    virtual void doPause() = 0;
+    // A swipe on the options panel's sound switch.
+    virtual void onSwipeSound(engine::GestureEvent& e) = 0;
 
     // The nearest display ancestor of `object` (itself included) that is the game's root, or
     // nullptr when it is on no root's display list.

@@ -29,7 +29,8 @@ const std::string kSecondSwingKey = "timerListener";
 const std::string kRestSwingKey = "timerListener1";
 }  // namespace
 
-Carousel::Carousel(const CarouselSpec& spec) : spec_(spec) {
+Carousel::Carousel(const CarouselSpec& spec, std::vector<std::string> rootButtons)
+    : MenuScreen(spec.screen, std::move(rootButtons)), spec_(spec) {
     // Heard from the start: a screen taken away before its first frame came must not open later.
     addEventListener(engine::EventType::REMOVED_FROM_STAGE, kRemovedKey,
                      [this](engine::Event& e) { deleteG(e); });

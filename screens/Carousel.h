@@ -10,6 +10,7 @@
 #include "engine/display/MovieClip.h"
 #include "engine/tween/Easing.h"
 #include "root/ArtPart.h"
+#include "screens/MenuScreen.h"
 
 namespace engine {
 class Sound;
@@ -43,7 +44,7 @@ struct CarouselSpec {
 //
 // The art holds `container` (the strip, with the page clips, each holding `anim`), `prevBtn`,
 // `nextBtn` and the gears `roata0`..`roata2`.
-class Carousel : public engine::MovieClip {
+class Carousel : public MenuScreen {
 public:
     using Handler = std::function<void(engine::Event&)>;
 
@@ -81,7 +82,8 @@ public:
     std::vector<std::shared_ptr<engine::DisplayObject>> anims;
 
 protected:
-    explicit Carousel(const CarouselSpec& spec);
+    // `rootButtons` go to the root's click handler, as on every menu screen.
+    Carousel(const CarouselSpec& spec, std::vector<std::string> rootButtons);
 
     // The page in view, as the screen numbers it, and how many there are.
     virtual int32_t& pageInView() = 0;

@@ -20,7 +20,7 @@ const CarouselSpec Select::kSpec = {
     .swingSecond = 15,
 };
 
-Select::Select() : Carousel(kSpec) {
+Select::Select() : Carousel(kSpec, {"backSelect", "playSelect", "moreg"}) {
     addFrameScript(1, [this] { onFirstFrame(); });
 }
 

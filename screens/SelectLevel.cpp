@@ -26,7 +26,7 @@ const CarouselSpec SelectLevel::kSpec = {
     .swingSecond = 10,
 };
 
-SelectLevel::SelectLevel() : Carousel(kSpec) {
+SelectLevel::SelectLevel() : Carousel(kSpec, {"backSelectLvl", "playSelectLvl", "moreg"}) {
     addFrameScript(1, [this] { onFirstFrame(); });
 }
 

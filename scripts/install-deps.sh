@@ -11,7 +11,7 @@ packages=(build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev xvfb)
 for arg in "$@"; do
   case $arg in
-    --test) packages+=(clang-format git) ;;
+    --test) packages+=(clang-format-14 git) ;;
     --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
     *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
   esac

@@ -14,8 +14,9 @@ constexpr uint32_t kInk = 0x1B1B1B;
 constexpr uint32_t kBannerColor = 0xFFD23F;
 constexpr uint32_t kCardColor = 0x2E86DE;
 // The demo banner fits the strip the game keeps free at the bottom centre of every screen,
-// between the pedals of a level even on a 4:3 screen, so it never hides a control.
-constexpr double kAdaptiveMaxWidth = 180;
+// between the pedals of a level even on a 5:4 screen, where they stand closest and the banner
+// comes down beside them, so it never hides a control.
+constexpr double kAdaptiveMaxWidth = 140;
 constexpr double kAdaptiveHeight = 32;
 constexpr double kStandardWidth = 320, kStandardHeight = 50;
 constexpr double kCardWidth = 420, kCardHeight = 300;

@@ -1,10 +1,10 @@
 #include "engine/app/Settings.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
+#include <sstream>
+
+#include "engine/io/InputFile.h"
 
 namespace engine {
 
@@ -14,6 +14,17 @@ std::string trim(const std::string& s) {
     if (a == std::string::npos) return "";
     size_t b = s.find_last_not_of(" \t\r\n");
     return s.substr(a, b - a + 1);
+}
+
+// A '#' at the start of a line or after a space or a tab starts a comment; one inside a word
+// (an address's "#part") does not.
+std::string withoutComment(const std::string& line) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+            return line.substr(0, i);
+        }
+    }
+    return line;
 }
 
 // "android or ios", "a, b or c"
@@ -41,18 +52,23 @@ std::vector<std::string> Settings::choicesOf(const std::string& key) const {
 }
 
 bool Settings::loadFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        std::cerr << "vellamunt: cannot read settings file " << path << ": " << std::strerror(errno)
-                  << "\n";
+    std::string text, why;
+    if (!InputFile::read(path, kMaxFileBytes, text, why)) {
+        std::cerr << "vellamunt: cannot read settings file " << path << ": " << why << "\n";
         return false;
     }
+    std::istringstream in(text);
     std::string line;
     int n = 0;
     while (std::getline(in, line)) {
         ++n;
-        std::string t = trim(line);
-        if (t.empty() || t[0] == '#') continue;
+        if (line.size() > kMaxLineBytes) {
+            std::cerr << "vellamunt: settings file " << path << ":" << n << ": a line over "
+                      << kMaxLineBytes << " bytes; this is no settings file\n";
+            return false;
+        }
+        std::string t = trim(withoutComment(line));
+        if (t.empty()) continue;
         if (!applyOverride(t)) std::cerr << "vellamunt: " << path << ":" << n << ": line skipped\n";
     }
     return true;

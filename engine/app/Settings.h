@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,7 +13,13 @@ public:
     void setDefault(const std::string& key, const std::string& value);
     // The only values `key` may take; any other is refused with a message that names them.
     void setChoices(const std::string& key, std::vector<std::string> choices);
-    // False, with a message, when the file cannot be read. Unknown keys, refused values and
+    // Past these a file is no settings file: a few lines of addresses and names.
+    static constexpr size_t kMaxFileBytes = size_t(1) << 20;
+    static constexpr size_t kMaxLineBytes = size_t(64) << 10;
+
+    // False, with a message, when the file cannot be read, is no regular file (a folder, a
+    // device, a pipe), is over kMaxFileBytes or holds a line over kMaxLineBytes. A '#' at the
+    // start of a line or after a space or tab starts a comment. Unknown keys, refused values and
     // malformed lines are reported on stderr and skipped.
     bool loadFile(const std::string& path);
     // Returns false (with a message) for an unknown key, a refused value or a text without '='.

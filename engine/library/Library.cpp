@@ -78,7 +78,8 @@ bool Library::loadFolder(const std::string& folder) {
     std::sort(files.begin(), files.end());
     if (files.empty()) std::cerr << "library: no art files (*.json) in " << folder << "\n";
     for (auto& f : files) loadFile(f.string());
-    validate();
+    // What was only indexed is checked as it is read.
+    for (auto& [name, def] : symbols_) validateClip(def.clip);
     return true;
 }
 
@@ -90,7 +91,43 @@ bool Library::loadFile(const std::string& path) {
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return loadString(text.str(), std::filesystem::path(path).filename().string());
+    const std::string source = std::filesystem::path(path).filename().string();
+    // Files this large are mostly level clips, of which a run shows one: parsing them whole
+    // costs a third of the start-up.
+    constexpr size_t kIndexAbove = size_t(256) << 10;
+    if (text.tellp() > std::streamoff(kIndexAbove) &&
+        index(std::make_shared<const std::string>(text.str()), source))
+        return true;
+    return loadString(text.str(), source);
+}
+
+bool Library::index(std::shared_ptr<const std::string> text, const std::string& source) {
+    auto idx = std::make_shared<ArtIndex>();
+    if (!idx->scan(*text)) return false;
+    for (const auto& s : idx->symbols())
+        if (symbols_.count(s.name) || pending_.count(s.name)) return false;  // said at once
+    for (size_t i = 0; i < idx->symbols().size(); ++i) {
+        infos_.erase(idx->symbols()[i].name);
+        pending_[idx->symbols()[i].name] = Pending{text, idx, i, source};
+    }
+    return true;
+}
+
+const SymbolDef* Library::def(const std::string& name) const {
+    auto found = symbols_.find(name);
+    if (found != symbols_.end()) return &found->second;
+    auto pending = pending_.find(name);
+    if (pending == pending_.end()) return nullptr;
+    const Pending p = pending->second;
+    pending_.erase(pending);
+    std::vector<SymbolDef> defs;
+    const auto& symbol = p.index->symbols()[p.symbol];
+    if (!ArtParser(p.file).parse(p.index->document(*p.text, symbol), defs) || defs.empty())
+        return nullptr;
+    const_cast<Library*>(this)->add(std::move(defs.front()));
+    const SymbolDef& made = symbols_.at(name);
+    validateClip(made.clip);
+    return &made;
 }
 
 bool Library::loadString(const std::string& json, const std::string& source) {
@@ -111,6 +148,7 @@ void Library::add(SymbolDef def) {
 }
 
 int32_t Library::validate() const {
+    while (!pending_.empty()) def(pending_.begin()->first);
     int32_t problems = 0;
     for (auto& [name, def] : symbols_) problems += validateClip(def.clip);
     return problems;
@@ -133,24 +171,26 @@ void Library::registerClass(const std::string& symbol, Factory factory) {
 }
 
 bool Library::has(const std::string& name) const {
-    return symbols_.count(name) > 0 || classes_.count(name) > 0;
+    return symbols_.count(name) > 0 || pending_.count(name) > 0 || classes_.count(name) > 0;
 }
 
 std::vector<std::string> Library::names() const {
     std::vector<std::string> out;
     for (auto& [name, def] : symbols_) out.push_back(name);
+    for (auto& [name, p] : pending_) out.push_back(name);
+    std::sort(out.begin(), out.end());
     return out;
 }
 
 const SymbolInfo* Library::info(const std::string& name) const {
     auto cached = infos_.find(name);
     if (cached != infos_.end()) return &cached->second;
-    auto def = symbols_.find(name);
-    if (def == symbols_.end()) return nullptr;
+    const SymbolDef* d = def(name);
+    if (!d) return nullptr;
     // Measured on a plain instance: the game's classes are not run for a look at the art.
     Stack stack;
     auto clip = build(name, stack, false);
-    SymbolInfo out{name, def->second.file, def->second.clip.frames, clip->localBounds()};
+    SymbolInfo out{name, d->file, d->clip.frames, clip->localBounds()};
     return &infos_.emplace(name, std::move(out)).first->second;
 }
 
@@ -167,21 +207,21 @@ void Library::wrongType(const std::string& name) const {
 
 std::shared_ptr<MovieClip> Library::build(const std::string& name, Stack& stack,
                                           bool withClasses) const {
-    auto def = symbols_.find(name);
+    const SymbolDef* d = def(name);
     auto cls = withClasses ? classes_.find(name) : classes_.end();
-    if (def == symbols_.end() && cls == classes_.end()) return nullptr;
+    if (!d && cls == classes_.end()) return nullptr;
     if (std::find(stack.begin(), stack.end(), name) != stack.end()) {
-        std::cerr << "library: " << (def != symbols_.end() ? def->second.file + ": " : "")
-                  << "symbol '" << name << "' contains itself; the inner one is left out\n";
+        std::cerr << "library: " << (d ? d->file + ": " : "") << "symbol '" << name
+                  << "' contains itself; the inner one is left out\n";
         return nullptr;
     }
     std::shared_ptr<MovieClip> clip = cls != classes_.end() ? cls->second() : nullptr;
     if (cls != classes_.end() && !clip)
         std::cerr << "library: the class of '" << name << "' made nothing; a plain clip used\n";
     if (!clip) clip = std::make_shared<MovieClip>();
-    if (def != symbols_.end()) {
+    if (d) {
         stack.push_back(name);
-        populate(*clip, def->second.clip, stack, withClasses);
+        populate(*clip, d->clip, stack, withClasses);
         stack.pop_back();
     }
     if (cls != classes_.end()) clip->constructed();

@@ -8,6 +8,7 @@
 #include "engine/display/DisplayObject.h"
 #include "engine/display/MovieClip.h"
 #include "engine/library/ArtDefs.h"
+#include "engine/library/ArtIndex.h"
 
 namespace engine {
 
@@ -33,13 +34,16 @@ public:
     ~Library();
 
     // Reads every *.json file in the folder (in name order), then checks that every symbol a
-    // child names exists. Problems go to stderr; false when the folder cannot be read.
+    // child names exists. Problems go to stderr; false when the folder cannot be read. A large
+    // file (the level clips) is only indexed: each of its symbols is read, and checked, when it
+    // is first asked for.
     bool loadFolder(const std::string& folder);
     // One file, or one document's text (`source` names it in messages). References to other
     // symbols are not checked here: call validate() once everything is in.
     bool loadFile(const std::string& path);
     bool loadString(const std::string& json, const std::string& source);
-    // Reports each child that names a symbol the library does not hold; returns how many.
+    // Reports each child that names a symbol the library does not hold; returns how many. Reads
+    // every symbol not read yet.
     int32_t validate() const;
 
     void registerClass(const std::string& symbol, Factory factory);
@@ -66,14 +70,25 @@ public:
 private:
     using Stack = std::vector<std::string>;
 
+    struct Pending {
+        std::shared_ptr<const std::string> text;  // the whole file, shared by its symbols
+        std::shared_ptr<const ArtIndex> index;
+        size_t symbol = 0;  // in the index
+        std::string file;
+    };
+
     void add(SymbolDef def);
+    bool index(std::shared_ptr<const std::string> text, const std::string& source);
+    // The symbol's definition, read now if it was only indexed; null when there is none.
+    const SymbolDef* def(const std::string& name) const;
     std::shared_ptr<MovieClip> build(const std::string& name, Stack& stack, bool withClasses) const;
     void populate(MovieClip& clip, const ClipDef& def, Stack& stack, bool withClasses) const;
     DisplayObjectPtr makeNode(const NodeDef& node, Stack& stack, bool withClasses) const;
     int32_t validateClip(const ClipDef& clip) const;
     void wrongType(const std::string& name) const;
 
-    std::map<std::string, SymbolDef> symbols_;
+    mutable std::map<std::string, SymbolDef> symbols_;
+    mutable std::map<std::string, Pending> pending_;
     std::map<std::string, Factory> classes_;
     mutable std::map<std::string, SymbolInfo> infos_;
 };

@@ -44,8 +44,10 @@ int readExecResult(int fd) {
     return n == ssize_t(sizeof error) ? error : 0;
 }
 
-bool fail(const std::string& what) {
-    std::cerr << "url: " << what << ": " << std::strerror(errno) << "\n";
+// The message names the address, so the player can open it by hand.
+bool fail(const std::string& url, const std::string& what) {
+    std::cerr << "url: cannot open \"" << url << "\": " << what << ": " << std::strerror(errno)
+              << "\n";
     return false;
 }
 
@@ -81,12 +83,12 @@ bool UrlOpener::launch(const std::string& url) const {
     const std::array<char*, 3> argv{program.data(), argument.data(), nullptr};
 
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return fail("cannot start " + launcher_);
+    if (::pipe2(fds, O_CLOEXEC) != 0) return fail(url, "cannot start " + launcher_);
     const pid_t middle = ::fork();
     if (middle < 0) {
         ::close(fds[0]);
         ::close(fds[1]);
-        return fail("cannot start " + launcher_);
+        return fail(url, "cannot start " + launcher_);
     }
     if (middle == 0) {
         ::setsid();
@@ -102,11 +104,11 @@ bool UrlOpener::launch(const std::string& url) const {
     ::close(fds[0]);
     if (execError != 0) {
         errno = execError;
-        return fail("cannot run " + launcher_);
+        return fail(url, "cannot run " + launcher_);
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
         errno = EAGAIN;
-        return fail("cannot start " + launcher_);
+        return fail(url, "cannot start " + launcher_);
     }
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <cairo-ft.h>
 #include <ft2build.h>
+
+#include "engine/io/InputFile.h"
 #include FT_FREETYPE_H
 
 #include <iostream>
@@ -63,6 +65,11 @@ cairo_font_face_t* FontSet::face(bool bold) {
 }
 
 cairo_font_face_t* FontSet::load(const std::string& path) {
+    // FreeType would read a device such as /dev/zero without end, or wait on a pipe for ever.
+    if (const std::string why = InputFile::whyNotRegular(path); !why.empty()) {
+        std::cerr << "render: cannot load the font " << path << ": it " << why << "\n";
+        return nullptr;
+    }
     FT_Face ft = nullptr;
     FT_Library lib = freetype();
     if (lib && FT_New_Face(lib, path.c_str(), 0, &ft) == 0) {

@@ -11,12 +11,15 @@ namespace engine {
 
 namespace {
 
-// Layers and tiles not shown for this many frames are let go.
+// Layers, and the pixels of layers kept whole, not shown for this many frames are let go.
 constexpr uint64_t kForgetAfterFrames = 90;
+// The tiles of a tiled layer leave sooner: a level's ground scrolls tiles out of view all the
+// time, and the spares keep what the next tile needs.
+constexpr uint64_t kTileForgetAfterFrames = 15;
 // Above this, tiles not shown in the last frame are let go, oldest first.
 constexpr size_t kByteBudget = size_t(192) << 20;
-// Spare tile surfaces kept at most.
-constexpr size_t kMaxSpare = 32;
+// Spare tile surfaces kept at most: enough for the tiles a fast scroll brings in a frame.
+constexpr size_t kMaxSpare = 12;
 constexpr size_t kTileBytes = size_t(LayerCache::kTileSize) * LayerCache::kTileSize * 4;
 // Turns closer than this (radians) count as the same: the pixels are painted as they are.
 constexpr double kSameTurn = 1e-9;
@@ -82,8 +85,9 @@ void LayerCache::dropTiles(Entry& e) {
 }
 
 void LayerCache::dropOldTiles(Entry& e) {
+    const uint64_t keep = e.tiled ? kTileForgetAfterFrames : kForgetAfterFrames;
     for (auto it = e.tiles.begin(); it != e.tiles.end();) {
-        if (it->second.lastUsed + kForgetAfterFrames < frame_) {
+        if (it->second.lastUsed + keep < frame_) {
             release(it->second);
             it = e.tiles.erase(it);
         } else {
@@ -209,11 +213,27 @@ void LayerCache::paintUpright(Entry& e, double ox, double oy, double alpha, cair
         for (int32_t col = range.c0; col <= range.c1; ++col) {
             double x = ox + col * kTileSize, y = oy + row * kTileSize;
             if (!e.tiled && !meets(Rect::of(x, y, e.boxW, e.boxH), clip)) continue;
+            // A tile that later layers wholly cover is neither made nor kept.
+            if (occlusion && hidden(e, col, row, x, y, clip, *occlusion, layer)) continue;
             Tile& t = tile(e, col, row, draw);
             t.lastUsed = frame_;
             t.ink.paint(target, t.surface, x, y, alpha, occlusion, layer);
             ++tilesPainted_;
         }
+}
+
+bool LayerCache::hidden(const Entry& e, int32_t col, int32_t row, double x, double y,
+                        const Rect& clip, const Occlusion& occlusion, int32_t layer) {
+    if (!occlusion.coversAny(layer)) return false;
+    const int32_t w = e.tiled ? std::min(kTileSize, e.boxW - col * kTileSize) : e.boxW;
+    const int32_t h = e.tiled ? std::min(kTileSize, e.boxH - row * kTileSize) : e.boxH;
+    const Occlusion::Box box{int32_t(std::max(x, std::floor(clip.x))),
+                             int32_t(std::max(y, std::floor(clip.y))),
+                             int32_t(std::min(x + w, std::ceil(clip.right()))),
+                             int32_t(std::min(y + h, std::ceil(clip.bottom())))};
+    bool seen = false;
+    occlusion.visible(layer, box, [&seen](const Occlusion::Box&) { seen = true; });
+    return !seen;
 }
 
 void LayerCache::addOpaque(const DisplayObject& obj, const Matrix& m, double alpha,

@@ -15,10 +15,11 @@ namespace engine {
 // Pixels of the subtrees marked cacheAsBitmap, kept while their content stays the same. A layer
 // is drawn at the scale it is shown with and at the fraction of a pixel it first stood at, then
 // painted at whole-pixel offsets from there as it moves. A layer that only turns (a wheel, a
-// truck's body) is painted turned, resampled; one more than 2048 px wide or high is kept in
-// 512 x 512 tiles, made only as they come into view, and is drawn anew when it turns. A subtree
-// that changes from frame to frame is drawn as vectors until it holds still. Where a layer's
-// rows are wholly opaque they are copied rather than blended, and empty ones are not painted.
+// truck's body) is painted turned, resampled; one more than 1024 px wide or high is kept in
+// 256 x 256 tiles, made only as they come into view and let go soon after they leave it, and
+// is drawn anew when it turns. A subtree that changes from frame to frame is drawn as vectors
+// until it holds still. Where a layer's rows are wholly opaque they are copied rather than
+// blended, and empty ones are not painted.
 class LayerCache {
 public:
     // Draws the subtree (its content and children, not its own alpha) with the root at matrix m,
@@ -27,8 +28,11 @@ public:
     // Where the subtree may put ink, in the root's own space.
     using BoundsFn = std::function<Rect()>;
 
-    static constexpr int32_t kTileSize = 512;
-    static constexpr int32_t kMaxUntiled = 2048;
+    // Small tiles hold little beyond the edges of the view (half the memory of 512 x 512 ones
+    // for a full-screen layer) and cost no more to paint, measured.
+    static constexpr int32_t kTileSize = 256;
+    // Larger layers are tiled, so that only what is in view (and not covered) is held.
+    static constexpr int32_t kMaxUntiled = 1024;
 
     LayerCache();
     ~LayerCache();
@@ -108,6 +112,8 @@ private:
     uint64_t signature(Entry& e, const DisplayObject& obj);
     // Where an upright layer's top left lands, in whole device pixels.
     static Point uprightOrigin(const Entry& e, const Matrix& m);
+    static bool hidden(const Entry& e, int32_t col, int32_t row, double x, double y,
+                       const Rect& clip, const Occlusion& occlusion, int32_t layer);
     static TileRange tilesIn(const Entry& e, double ox, double oy, const Rect& clip);
     void paintUpright(Entry& e, double ox, double oy, double alpha, cairo_t* target,
                       const Rect& clip, const DrawFn& draw, const Occlusion* occlusion,

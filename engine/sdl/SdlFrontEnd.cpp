@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "engine/app/App.h"
 #include "engine/input/InputSystem.h"
@@ -15,6 +17,22 @@ namespace {
 SDL_Window* win(void* p) { return static_cast<SDL_Window*>(p); }
 SDL_Renderer* ren(void* p) { return static_cast<SDL_Renderer*>(p); }
 SDL_Texture* tex(void* p) { return static_cast<SDL_Texture*>(p); }
+
+// SDL opens Xlib's input method at start, which reads the locale's whole table of compose
+// sequences: a tenth of the game's start-up, for text input the game never takes. The video
+// subsystem starts with an empty table; the setting is put back at once, so nothing the game
+// launches later (a browser) inherits it.
+int initVideo() {
+    const char* old = std::getenv("XCOMPOSEFILE");
+    const std::string saved = old ? old : "";
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
+    const int result = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (old)
+        setenv("XCOMPOSEFILE", saved.c_str(), 1);
+    else
+        unsetenv("XCOMPOSEFILE");
+    return result;
+}
 
 // The window surface takes Cairo's pixels as they are when it is 32-bit xRGB or ARGB.
 bool takesCairoPixels(const SDL_Surface* s) {
@@ -34,20 +52,20 @@ SdlFrontEnd::~SdlFrontEnd() {
 }
 
 std::optional<std::pair<int32_t, int32_t>> SdlFrontEnd::fullScreenSize() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (initVideo() != 0) {
         std::cerr << "vellamunt: no display: " << SDL_GetError() << "\n";
         return std::nullopt;
     }
     SDL_DisplayMode mode{};
     const bool known = SDL_GetDesktopDisplayMode(0, &mode) == 0;
     if (!known) std::cerr << "vellamunt: no display size: " << SDL_GetError() << "\n";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (!known) return std::nullopt;
     return std::make_pair(int32_t(mode.w), int32_t(mode.h));
 }
 
 bool SdlFrontEnd::open(bool fullscreen) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (initVideo() != 0) {
         std::cerr << "vellamunt: no display: " << SDL_GetError() << "\n";
         return false;
     }

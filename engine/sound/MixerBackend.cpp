@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+
+#include "engine/sound/MappedPcm.h"
 
 namespace engine {
 
@@ -50,11 +53,12 @@ std::unique_ptr<MixerBackend> MixerBackend::open() {
     for (auto& flag : gFinished) flag = false;
     Mix_ChannelFinished(&channelFinished);
     const int32_t frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
-    return std::unique_ptr<MixerBackend>(new MixerBackend(rate, frameBytes));
+    return std::unique_ptr<MixerBackend>(
+        new MixerBackend(rate, channels, frameBytes, format == AUDIO_S16SYS));
 }
 
-MixerBackend::MixerBackend(int32_t rate, int32_t frameBytes)
-    : rate_(rate), frameBytes_(frameBytes) {}
+MixerBackend::MixerBackend(int32_t rate, int32_t channels, int32_t frameBytes, bool s16)
+    : rate_(rate), channels_(channels), frameBytes_(frameBytes), s16_(s16) {}
 
 MixerBackend::~MixerBackend() {
     Mix_ChannelFinished(nullptr);
@@ -62,18 +66,50 @@ MixerBackend::~MixerBackend() {
     for (int32_t c = 0; c < kChannels; ++c) freeView(c);
     for (Mix_Chunk* chunk : clips_) Mix_FreeChunk(chunk);
     Mix_CloseAudio();
+    mapped_.clear();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     gOpen = false;
 }
 
 int32_t MixerBackend::load(const std::string& path, std::string& error) {
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    // Below this a sound is decoded: it costs little, and short sounds start often.
+    constexpr int64_t kMapAbove = int64_t(1) << 20;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    std::unique_ptr<MappedPcm> mapped;
+    if (!ec && int64_t(size) > kMapAbove && s16_) mapped = MappedPcm::open(path, rate_, channels_);
+    Mix_Chunk* chunk =
+        mapped ? Mix_QuickLoad_RAW(const_cast<Uint8*>(mapped->samples()), Uint32(mapped->bytes()))
+               : Mix_LoadWAV(path.c_str());
     if (!chunk) {
         error = Mix_GetError();
         return -1;
     }
+    if (mapped) mapped->release(0, 0);
     clips_.push_back(chunk);
+    mapped_.push_back(std::move(mapped));
     return static_cast<int32_t>(clips_.size()) - 1;
+}
+
+void MixerBackend::releaseMapped() {
+    // Twice a second is often enough: the mixer reads 176 KB a second of CD-rate stereo.
+    const double t = now();
+    if (t - releasedAt_ < 500) return;
+    releasedAt_ = t;
+    const auto second = size_t(rate_) * size_t(frameBytes_);
+    for (size_t clip = 0; clip < mapped_.size(); ++clip) {
+        const MappedPcm* pcm = mapped_[clip].get();
+        if (!pcm) continue;
+        size_t keepFrom = 0, keepTo = 0;
+        for (const Playing& p : playing_) {
+            if (p.clip != int32_t(clip) || pcm->bytes() <= p.offset) continue;
+            const auto played = size_t((t - p.startedMs) * rate_ / 1000.0) * size_t(frameBytes_);
+            const size_t at = p.offset + played % (pcm->bytes() - p.offset);
+            keepFrom = at > second / 2 ? at - second / 2 : 0;
+            keepTo = at + 2 * second;
+        }
+        pcm->release(keepFrom, keepTo);
+    }
 }
 
 double MixerBackend::length(int32_t clip) const {
@@ -94,6 +130,7 @@ bool MixerBackend::start(int32_t channel, int32_t clip, double startMs, int32_t 
     Mix_Chunk* view = Mix_QuickLoad_RAW(whole->abuf + offset, whole->alen - offset);
     if (!view) return false;
     views_[static_cast<size_t>(channel)] = view;
+    playing_[static_cast<size_t>(channel)] = Playing{clip, offset, now()};
     Mix_Volume(channel, mixerVolume(volume));
     if (Mix_PlayChannel(channel, view, loops) < 0) {
         std::fprintf(stderr, "sound: cannot play on channel %d (%s)\n", channel, Mix_GetError());
@@ -108,6 +145,7 @@ void MixerBackend::freeView(int32_t channel) {
     Mix_Chunk*& view = views_[static_cast<size_t>(channel)];
     if (view) Mix_FreeChunk(view);
     view = nullptr;
+    playing_[static_cast<size_t>(channel)] = Playing{};
 }
 
 void MixerBackend::stop(int32_t channel) {
@@ -129,6 +167,7 @@ std::vector<int32_t> MixerBackend::takeFinished() {
         freeView(c);
         finished.push_back(c);
     }
+    releaseMapped();
     return finished;
 }
 

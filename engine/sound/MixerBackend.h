@@ -10,10 +10,14 @@ struct Mix_Chunk;
 
 namespace engine {
 
+class MappedPcm;
+
 // The audio device through SDL2_mixer. Every sound is a chunk decoded once into the device's
 // format; a play from an offset is a second chunk that points into the same samples, so
 // starts land on the exact millisecond and the mixer's own looping repeats from the offset
-// without a gap. Positions follow our own clock, not the mixer's.
+// without a gap. Positions follow our own clock, not the mixer's. A long sound whose file is
+// already in the device's format (the music) is mapped from its file instead, and only the
+// seconds about where it plays are kept in memory.
 class MixerBackend : public SoundBackend {
 public:
     // Opens the default audio device, or returns null after saying why on stderr (the caller
@@ -33,12 +37,25 @@ public:
     double now() const override;
 
 private:
-    MixerBackend(int32_t rate, int32_t frameBytes);
+    struct Playing {
+        int32_t clip = -1;
+        size_t offset = 0;  // bytes into the clip the play started at
+        double startedMs = 0;
+    };
+
+    MixerBackend(int32_t rate, int32_t channels, int32_t frameBytes, bool s16);
     void freeView(int32_t channel);
+    // Lets go of the pages of mapped sounds far from where they play.
+    void releaseMapped();
 
     int32_t rate_;
+    int32_t channels_;
     int32_t frameBytes_;
+    bool s16_;  // the device takes 16-bit samples in this machine's byte order
     std::vector<Mix_Chunk*> clips_;
+    std::vector<std::unique_ptr<MappedPcm>> mapped_;  // by clip; null for a decoded one
+    std::array<Playing, kChannels> playing_{};
+    double releasedAt_ = 0;
     // The chunk each channel is playing: a view into one of clips_.
     std::array<Mix_Chunk*, kChannels> views_{};
 };

@@ -80,8 +80,11 @@ std::optional<WavHeader> WavHeader::read(const std::string& path, std::string& e
                 return std::nullopt;
             }
             const int64_t frameBytes = int64_t{fmt->channels} * (fmt->bits / 8);
-            return WavHeader(fmt->channels, static_cast<int32_t>(fmt->rate), fmt->bits,
+            WavHeader header(fmt->channels, static_cast<int32_t>(fmt->rate), fmt->bits,
                              size / frameBytes);
+            header.integer_ = fmt->tag == kPcm;
+            header.dataOffset_ = static_cast<int64_t>(in.tellg());
+            return header;
         } else {
             in.seekg(size + (size & 1), std::ios::cur);
         }

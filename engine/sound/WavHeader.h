@@ -18,9 +18,14 @@ public:
     int32_t bitsPerSample() const { return bits_; }
     int64_t frames() const { return frames_; }
     double lengthMs() const;
+    // Integer samples (not float), and where in the file they start.
+    bool integerPcm() const { return integer_; }
+    int64_t dataOffset() const { return dataOffset_; }
 
 private:
     WavHeader(int32_t channels, int32_t rate, int32_t bits, int64_t frames);
+    bool integer_ = false;
+    int64_t dataOffset_ = 0;
 
     int32_t channels_;
     int32_t rate_;

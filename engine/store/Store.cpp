@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -132,6 +133,36 @@ bool syncFolder(const std::string& folder) {
     return ok;
 }
 
+// A lock on the store's folder, shared by the copies of the game that are saving there and
+// taken alone by one clearing away temp files: a temp file is only ever removed while no copy
+// is between making it and renaming it into place. Released when it goes.
+class FolderLock {
+public:
+    enum class Kind { Saving, Clearing };
+
+    FolderLock(const std::string& folder, Kind kind)
+        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ < 0) return;
+        int result = 0;
+        do {
+            // A save waits for a clearing, which is short; a clearing never waits for a save.
+            result = ::flock(fd_, kind == Kind::Saving ? LOCK_SH : LOCK_EX | LOCK_NB);
+        } while (result != 0 && errno == EINTR);
+        held_ = result == 0;
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    bool held() const { return held_; }
+
+private:
+    int fd_;
+    bool held_ = false;
+};
+
 bool fail(const std::string& what) {
     std::cerr << "store: " << what << ": " << std::strerror(errno) << "\n";
     return false;
@@ -173,6 +204,10 @@ void Store::load() {
 }
 
 void Store::removeStaleTemps() const {
+    // Another copy of the game saving in this folder holds its temp file: leave them all for a
+    // later start rather than pull one from under its save.
+    const FolderLock lock(folder_, FolderLock::Kind::Clearing);
+    if (!lock.held()) return;
     // The names writeFile gives its temp files: N.json.tmp- and six characters from mkstemp.
     const std::string prefix = name_ + ".json.tmp-";
     std::vector<fs::path> stale;
@@ -273,6 +308,7 @@ bool Store::flush() {
 }
 
 bool Store::writeFile(const std::string& text) const {
+    const FolderLock lock(folder_, FolderLock::Kind::Saving);
     const std::string target = path();
     std::vector<char> temp(target.begin(), target.end());
     const std::string suffix = ".tmp-XXXXXX";

@@ -18,8 +18,10 @@ namespace engine {
 class Store {
 public:
     // Opens (and reads) the store `name` in `folder`; the folder is made if missing. Temp files
-    // of a save that was cut short are removed. With `keys` given, only those keys are taken
-    // from the file, so the next flush drops any other; what the code sets is kept either way.
+    // of a save that was cut short are removed, unless another copy of the game is saving in
+    // the folder right then (saves hold a shared lock on the folder; clearing takes it alone). With
+    // `keys` given, only those keys are taken from the file, so the next flush drops any other;
+    // what the code sets is kept either way.
     Store(std::string folder, std::string name, std::vector<std::string> keys = {});
 
     // A key holding null, or nothing, is absent. A value of another type than asked reads as

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "engine/sdl/SdlFrontEnd.h"
 #include "engine/store/Store.h"
 #include "harness/GameHarness.h"
+#include "root/SharedState.h"
 #include "support/GameProcess.h"
 
 extern char** environ;
@@ -42,6 +44,9 @@ std::string readText(const std::filesystem::path& path) {
     text << in.rdbuf();
     return text.str();
 }
+
+// No run of the real game reaches outside this machine: a local port nobody listens on.
+constexpr const char* kNoFeed = "feedServer=http://127.0.0.1:9";
 
 // A folder of the test's own, gone with it.
 struct TempDir {
@@ -164,7 +169,7 @@ TEST(Settings, AMissingSettingsFileIsAnErrorAndABadLineIsSkipped) {
         LaunchOptions::loadSettings(parse({"--settings", (folder / "no.txt").string()}), missing));
     EXPECT_THAT(::testing::internal::GetCapturedStderr(),
                 HasSubstr("cannot read settings file " + (folder / "no.txt").string() +
-                          ": No such file or directory"));
+                          ": cannot be opened (No such file or directory)"));
 
     engine::Settings read;
     ::testing::internal::CaptureStderr();
@@ -180,7 +185,7 @@ TEST(Settings, DeviceTypeIsTheBuildsPlatformFromTheStart) {
     GameHarness::Config config;
     config.settings = {"deviceType=ios", "ads=demo"};
     GameHarness game(config);
-    EXPECT_EQ(Main::TYPE_DEVICE, "ios");
+    EXPECT_EQ(SharedState::TYPE_DEVICE, "ios");
     game.toTitle();
     auto* ads = dynamic_cast<engine::DemoAds*>(&game.app().ads());
     ASSERT_NE(ads, nullptr);
@@ -273,8 +278,8 @@ TEST(FullScreen, TheGameIsLaidOutForTheDisplaysSize) {
     config.screenWidth = full.screenWidth;
     config.screenHeight = full.screenHeight;
     GameHarness game(config);
-    EXPECT_EQ(Main::STAGEWIDTHScale, 840);
-    EXPECT_EQ(Main::STAGEOFFSETTO0, -70);
+    EXPECT_EQ(SharedState::STAGEWIDTHScale, 840);
+    EXPECT_EQ(SharedState::STAGEOFFSETTO0, -70);
 }
 
 // A headless run without --store plays on a store of its own: the player's progress is neither
@@ -301,7 +306,8 @@ TEST(HeadlessStore, WithoutStoreTheRunNeverTouchesThePlayersProgress) {
                                                     {"XDG_DATA_HOME", dataHome.string()},
                                                     {"TMPDIR", temp.string()}};
 
-    const auto run = GameProcess::run({"--headless", "--script", "run.txt"}, env, home.path);
+    const auto run =
+        GameProcess::run({"--headless", "--set", kNoFeed, "--script", "run.txt"}, env, home.path);
     ASSERT_EQ(run.exitCode, 0) << run.log;
     EXPECT_EQ(readText(playersFile), progress);
     const auto state = nlohmann::json::parse(readText(home.path / "state.json"))["state"];
@@ -311,11 +317,115 @@ TEST(HeadlessStore, WithoutStoreTheRunNeverTouchesThePlayersProgress) {
 
     // Given --store, that folder is the store, as before.
     const auto given = home.path / "given";
-    ASSERT_EQ(GameProcess::run({"--headless", "--store", given.string(), "--script", "run.txt"},
+    ASSERT_EQ(GameProcess::run({"--headless", "--set", kNoFeed, "--store", given.string(),
+                                "--script", "run.txt"},
                                env, home.path)
                   .exitCode,
               0);
     EXPECT_TRUE(std::filesystem::exists(given / "VellamuntProgress.json"));
+}
+
+// Each setting that takes a few values refuses any other alike, naming them, and the game stops
+// with exit code 2 before anything starts.
+TEST(Settings, ASettingOfFewValuesRefusesAnyOtherAndStopsTheGame) {
+    TempDir folder("refused");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"ads=foo", "setting ads takes none or demo, not 'foo'"},
+        {"ads=", "setting ads takes none or demo, not ''"},
+        {"deviceType=windows", "setting deviceType takes android or ios, not 'windows'"},
+    };
+    for (const auto& [setting, message] : cases) {
+        SCOPED_TRACE(setting);
+        const auto run = GameProcess::run(
+            {"--headless", "--frames", "1", "--set", kNoFeed, "--set", setting}, {}, folder.path);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_THAT(run.log, HasSubstr(message));
+    }
+}
+
+// A folder, a device that never ends or a pipe nobody writes to, given where the game reads a
+// file, is refused with a message at once: never read without end, never waited on. A font is
+// replaced by the default one; the others stop the game.
+TEST(FilesFromOutside, AFolderADeviceOrAPipeIsRefusedWithAMessage) {
+    TempDir folder("files");
+    const auto fifo = folder.path / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto assets = folder.path / "assets";
+    std::filesystem::create_directories(assets / "levels");
+    std::filesystem::create_directory_symlink(std::filesystem::path(VM_ASSET_DIR) / "library",
+                                              assets / "library");
+    for (int n = 1; n <= 18; ++n) {
+        const std::string file = "level" + std::to_string(n) + ".json";
+        if (n == 3) continue;
+        std::filesystem::copy_file(std::filesystem::path(VM_ASSET_DIR) / "levels" / file,
+                                   assets / "levels" / file);
+    }
+    ASSERT_EQ(::mkfifo((assets / "levels" / "level3.json").c_str(), 0600), 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        int exitCode;
+        std::string message;
+    };
+    const std::string dir = folder.path.string();
+    const std::vector<Case> cases = {
+        {{"--settings", dir}, {}, 2, "settings file " + dir + ": is a folder"},
+        {{"--settings", "/dev/zero"}, {}, 2, "/dev/zero: is not a regular file"},
+        {{"--settings", fifo.string()}, {}, 2, "fifo: is not a regular file"},
+        {{"--script", "/dev/zero"}, {}, 2, "cannot read script /dev/zero: is not a regular file"},
+        {{"--script", fifo.string()}, {}, 2, "fifo: is not a regular file"},
+        {{"--script", dir}, {}, 2, ": is a folder"},
+        {{"--frames", "130", "--screenshot", "title.png", "--set", "fontBold=" + fifo.string()},
+         {},
+         0,
+         "cannot load the font " + fifo.string() + ": it is not a regular file"},
+        {{"--frames", "130", "--screenshot", "title.png", "--set", "fontBold=/dev/zero", "--set",
+          "font=/dev/zero"},
+         {},
+         0,
+         "cannot load the font /dev/zero: it is not a regular file"},
+        {{"--frames", "1"},
+         {{"VELLAMUNT_ASSETS", assets.string()}},
+         1,
+         "level3.json: is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        std::vector<std::string> args = {"--headless", "--set", kNoFeed};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto run = GameProcess::run(args, c.env, folder.path, std::chrono::seconds(20));
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.log;
+        EXPECT_THAT(run.log, HasSubstr(c.message));
+    }
+}
+
+// A settings file is a few short lines: one line past 64 KiB means it is something else, and
+// the game stops. A '#' after a space starts a comment; one inside a value (an address's part)
+// does not.
+TEST(Settings, ALongLineStopsTheFileAndACommentMayFollowAValue) {
+    TempDir folder("settings-lines");
+    writeText(folder.path / "long.txt",
+              "deviceType=ios\nsocialPage=" + std::string(64 * 1024, 'x') + "\n");
+    engine::Settings refused;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(LaunchOptions::loadSettings(
+        parse({"--settings", (folder.path / "long.txt").string()}), refused));
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+                HasSubstr("long.txt:2: a line over 65536 bytes"));
+
+    writeText(folder.path / "comments.txt",
+              "feedServer = http://a.test  # the test server\n"
+              "socialPage=https://social.test/page#top\n"
+              "\t# an indented comment\n"
+              "deviceType=ios\t# the other platform\n");
+    engine::Settings read;
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(LaunchOptions::loadSettings(
+        parse({"--settings", (folder.path / "comments.txt").string()}), read));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(read.get("feedServer"), "http://a.test");
+    EXPECT_EQ(read.get("socialPage"), "https://social.test/page#top");
+    EXPECT_EQ(read.get("deviceType"), "ios");
 }
 
 }  // namespace

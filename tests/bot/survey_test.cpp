@@ -1,6 +1,6 @@
 // The pieces of the report on how the levels play: the careless and the throttle-only drivers,
-// the count of rolls and what they cost, the worker processes, and drives that come out the
-// same on every run.
+// the count of rolls and what they cost, the worker processes, drives that come out the same on
+// every run, and the bot's drive watched on through the end delay.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,7 +12,9 @@
 #include "engine/display/Stage.h"
 #include "engine/input/InputSystem.h"
 #include "harness/GameHarness.h"
+#include "tools/levelbot/DrivingBot.h"
 #include "tools/levelbot/ForkPool.h"
+#include "tools/levelbot/LevelDrive.h"
 #include "tools/levelbot/PlainDrive.h"
 #include "tools/levelbot/PlainDriver.h"
 #include "tools/levelbot/RollWatch.h"
@@ -197,6 +199,26 @@ TEST(PlainDrive, ADriveComesOutTheSameAfterOtherDrives) {
     EXPECT_EQ(first.failure, again.failure);
     EXPECT_EQ(first.rolls.livesLost, again.rolls.livesLost);
     EXPECT_EQ(first.tries, 1);
+}
+
+// The view survey watches the truck roll on past the finish until the results would show.
+TEST(LevelDrive, AWonDriveRunsOnThroughTheEndDelayForItsObserver) {
+    GameHarness game;
+    game.toTitle();
+    LevelDrive drive(game.app(), game.main());
+    drive.setRunOut(29);
+    int64_t crossed = -1, last = -1;
+    bool passedThroughout = true;
+    const auto r = drive.run(1, 0, 8, [&](int64_t frame, const DrivingBot&) {
+        const bool passed = game.run() && game.run()->levelPass;
+        if (passed && crossed < 0) crossed = frame;
+        if (crossed >= 0) passedThroughout = passedThroughout && passed;
+        last = frame;
+    });
+    ASSERT_TRUE(r.won);
+    EXPECT_EQ(last, crossed + 29);
+    EXPECT_TRUE(passedThroughout) << "the results came, or a new run, inside the end delay";
+    EXPECT_NE(game.run(), nullptr);
 }
 
 }  // namespace

@@ -336,6 +336,67 @@ TEST(LibraryFolder, MissingFolderAndFilesInNameOrder) {
     EXPECT_EQ(lib.createAs<MovieClip>("Y")->child<MovieClip>("z")->totalFrames(), 2);
 }
 
+TEST(LibraryFolder, ALargeFileIsReadASymbolAtATimeAsItIsAskedFor) {
+    // Over 256 KiB: a padding symbol of many rectangles, a good one, one that names a symbol
+    // nobody has and one whose body is not art; a palette the symbols use.
+    std::string pad = R"("Pad": {"children": [)";
+    for (int i = 0; i < 6000; ++i)
+        pad += std::string(i ? "," : "") + R"({"name": "r", "shape": [{"rect": [0, 0, 1, 1]}]})";
+    pad += "]}";
+    const std::string big = R"({"palette": {"ink": "#102030"}, "symbols": {)" + pad +
+                            R"(, "Good": {"frames": 3, "children": [{"name": "s",
+                                 "shape": [{"rect": [0, 0, 40, 20], "fill": "ink"}]}]},
+                               "Lost": {"children": [{"name": "x", "symbol": "Nowhere"}]},
+                               "Bad": {"frames": "three", "children": 7},
+                               "Uses": {"children": [{"name": "g", "symbol": "Small"}]}}})";
+    ASSERT_GT(big.size(), size_t(256) << 10);
+    fs::path dir = fs::temp_directory_path() / ("vm-library-big-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "big.json") << big;
+    std::ofstream(dir / "small.json") << R"({"symbols": {"Small": {"frames": 2}}})";
+    Library lazy;
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(lazy.loadFolder(dir.string()));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "nothing of big.json read yet";
+    EXPECT_TRUE(lazy.has("Good") && lazy.has("Bad") && lazy.has("Small"));
+    EXPECT_THAT(lazy.names(), ElementsAre("Bad", "Good", "Lost", "Pad", "Small", "Uses"));
+
+    // Read when asked for, the same as when the file is read whole.
+    Library whole;
+    ASSERT_TRUE(whole.loadString(big, "big.json"));
+    ASSERT_TRUE(whole.loadString(R"({"symbols": {"Small": {"frames": 2}}})", "small.json"));
+    for (const char* name : {"Good", "Uses"}) {
+        ASSERT_TRUE(lazy.info(name)) << name;
+        EXPECT_EQ(lazy.info(name)->totalFrames, whole.info(name)->totalFrames) << name;
+        EXPECT_EQ(lazy.info(name)->width(), whole.info(name)->width()) << name;
+        EXPECT_EQ(lazy.info(name)->file, "big.json");
+    }
+    auto good = lazy.createAs<MovieClip>("Good");
+    ASSERT_TRUE(good);
+    auto shape = good->child<Shape>("s");
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(shape->graphics.items().front().fill.color, 0x102030u) << "the file's palette";
+    EXPECT_EQ(lazy.createAs<MovieClip>("Uses")->child<MovieClip>("g")->totalFrames(), 2);
+
+    // What is wrong with a symbol is said when it is read, naming the file.
+    ::testing::internal::CaptureStderr();
+    lazy.create("Lost");
+    lazy.create("Bad");
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(messages, AllOf(HasSubstr("big.json"), HasSubstr("unknown symbol 'Nowhere'"),
+                                HasSubstr("symbol 'Bad'")));
+
+    // A large file that is not well formed is read whole at once, and says so.
+    std::ofstream(dir / "big.json") << big.substr(0, big.size() - 2);
+    Library broken;
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(broken.loadFolder(dir.string()));
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("big.json: malformed JSON"));
+    EXPECT_FALSE(broken.has("Good"));
+    fs::remove_all(dir);
+}
+
 // The game's own art: names and sizes its code relies on.
 class GameArt : public ::testing::Test {
 protected:

@@ -176,6 +176,48 @@ TEST_F(MenuArt, OverlaysAndResultsCoverWhatLiesBelowAndTakeStrayPresses) {
     }
 }
 
+// Nothing on a results card covers another part of it: the stars, the texts and plates, and the
+// row of buttons along its lower edge.
+TEST_F(MenuArt, TheResultsCardsPartsStandApart) {
+    const std::vector<std::pair<const char*, std::vector<const char*>>> cards = {
+        {"Win",
+         {"star1", "star2", "star3", "timePlate", "starsPlate", "reset", "nextLevel", "moreg"}},
+        {"Congratulations",
+         {"subtitle", "star1", "star2", "star3", "timePlate", "starsPlate", "reset", "playAgain",
+          "moreg"}},
+        {"Lost", {"clock", "message", "restart", "reset", "moreg"}},
+    };
+    for (const auto& [symbol, parts] : cards) {
+        auto card = show(symbol);
+        ASSERT_TRUE(card) << symbol;
+        for (size_t i = 0; i < parts.size(); ++i)
+            for (size_t j = i + 1; j < parts.size(); ++j) {
+                auto a = card->getChildByName(parts[i]), b = card->getChildByName(parts[j]);
+                ASSERT_TRUE(a && b) << symbol << " " << parts[i] << " " << parts[j];
+                EXPECT_FALSE(overlaps(a->getBounds(nullptr), b->getBounds(nullptr)))
+                    << symbol << ": " << parts[i] << " and " << parts[j];
+            }
+        stage->removeChildren();
+    }
+}
+
+TEST_F(MenuArt, TheSoundSwitchsIconsStandClearOfItsLabel) {
+    auto screen = show("Options");
+    ASSERT_TRUE(screen);
+    auto toggle = screen->child<MovieClip>("instructionsSound");
+    ASSERT_TRUE(toggle);
+    for (int32_t frame : {1, 2}) {
+        toggle->gotoAndStop(frame);
+        Rect label = toggle->getChildByName("label")->getBounds(nullptr);
+        for (const char* icon : {"speaker", "waves", "muted"}) {
+            auto part = toggle->getChildByName(icon);
+            if (!part) continue;  // on the other frame only
+            EXPECT_FALSE(overlaps(part->getBounds(nullptr), label))
+                << icon << " on frame " << frame;
+        }
+    }
+}
+
 TEST_F(MenuArt, ScreensDrawEveryPointOfTheWidestScreen) {
     for (const char* symbol : {"Instructions", "Select", "SelectLevel"}) {
         auto screen = show(symbol);

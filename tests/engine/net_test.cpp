@@ -642,7 +642,9 @@ TEST(UrlOpener, LaunchHandsTheAddressOverAsOneArgument) {
     UrlOpener missing(UrlOpener::Mode::Launch, (folder / "no-such-opener").string());
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(missing.open(address));
-    EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("no-such-opener"));
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(message, HasSubstr("no-such-opener"));
+    EXPECT_THAT(message, HasSubstr("\"" + address + "\"")) << "the message names the address";
     fs::remove_all(folder);
 }
 

@@ -2,10 +2,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,9 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/sound/MappedPcm.h"
 #include "engine/sound/MixerBackend.h"
 #include "engine/sound/RecordingBackend.h"
 #include "engine/sound/SoundSystem.h"
+#include "engine/sound/WavHeader.h"
 
 namespace fs = std::filesystem;
 
@@ -375,6 +379,72 @@ TEST(MixerBackendTest, OpensTheDummyDeviceAndPlaysStopsAndCompletes) {
     }
     EXPECT_TRUE(completed);
     EXPECT_FALSE(ch->playing());
+}
+
+}  // namespace
+
+namespace {
+
+// Resident kilobytes of the process's mappings of a file, from /proc/self/smaps.
+long residentKiBOf(const std::string& path) {
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    long kib = 0;
+    while (std::getline(smaps, line)) {
+        if (line.find('-') < line.find(' ') && line.find(' ') != std::string::npos &&
+            std::isxdigit(static_cast<unsigned char>(line[0])))
+            inside = line.size() >= path.size() &&
+                     line.compare(line.size() - path.size(), path.size(), path) == 0;
+        else if (inside && line.rfind("Rss:", 0) == 0)
+            kib += std::atol(line.c_str() + 4);
+    }
+    return kib;
+}
+
+TEST(MappedPcmTest, MusicIsReadFromItsFileAndOnlyWhatPlaysStaysInMemory) {
+    const std::string path =
+        std::filesystem::canonical(std::string(VM_SOUND_DIR) + "/Music.wav").string();
+    std::string error;
+    const auto header = engine::WavHeader::read(path, error);
+    ASSERT_TRUE(header) << error;
+    auto pcm = engine::MappedPcm::open(path, header->rate(), header->channels());
+    ASSERT_TRUE(pcm);
+    EXPECT_EQ(pcm->bytes(), size_t(header->frames()) * size_t(header->channels()) * 2);
+    // The samples as the file holds them.
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(std::memcmp(pcm->samples(), file.data() + header->dataOffset(), pcm->bytes()), 0);
+    EXPECT_GT(residentKiBOf(path), long(pcm->bytes() / 1024) * 9 / 10) << "all read once";
+    // Only the second kept stays; what was let go reads the same when it is needed again.
+    const size_t second = size_t(header->rate()) * size_t(header->channels()) * 2;
+    pcm->release(second, 2 * second);
+    EXPECT_LT(residentKiBOf(path), long(second / 1024) + 16);
+    EXPECT_EQ(std::memcmp(pcm->samples(), file.data() + header->dataOffset(), pcm->bytes()), 0);
+
+    // Not in the format asked for: not mapped, and said by null.
+    EXPECT_FALSE(engine::MappedPcm::open(path, header->rate() / 2, header->channels()));
+    EXPECT_FALSE(engine::MappedPcm::open(path, header->rate(), 1));
+    EXPECT_FALSE(engine::MappedPcm::open("/nonexistent.wav", header->rate(), 2));
+}
+
+TEST(MixerBackendTest, AMappedTrackPlaysFromAnOffsetAndEnds) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto backend = engine::MixerBackend::open();
+    if (!backend) GTEST_SKIP() << "no dummy audio device here";
+    engine::SoundSystem sound(std::move(backend), VM_SOUND_DIR);
+    const auto music = sound.library().get("Music");
+    ASSERT_NEAR(music->length(), 34933, 1);
+    bool completed = false;
+    const auto ch = music->play(music->length() - 300, 0, 0.2);
+    ASSERT_TRUE(ch);
+    ch->onComplete([&] { completed = true; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!completed && std::chrono::steady_clock::now() < deadline) {
+        sound.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(completed) << "the last 300 ms of the track played out";
 }
 
 }  // namespace

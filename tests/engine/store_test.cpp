@@ -305,6 +305,47 @@ TEST_F(StoreTest, AKillDuringASaveLeavesTheOldOrTheNewFileWhole) {
     EXPECT_EQ(filesIn(folder_), std::vector<std::string>{kName + ".json"});
 }
 
+// A second copy of the game started beside one that is saving must not take the first copy's
+// temp file for one left by a save cut short: the child saves over and over while this process
+// opens the store again and again; every save of the child succeeds.
+TEST_F(StoreTest, ASecondCopyLeavesTheTempFileOfASaveUnderWayAlone) {
+    const size_t padding = 256 * 1024;  // a save of some length, so opens land inside writes
+    const int saves = 150;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::freopen("/dev/null", "w", stderr);
+        Store store(folder_.string(), kName);
+        int failed = 0;
+        for (int32_t n = 0; n < saves; ++n) {
+            store.setNumber("currentLevel", n);
+            store.setString("pad", std::string(padding, char('a' + n % 26)));
+            failed += store.flush() ? 0 : 1;
+        }
+        ::_exit(std::min(failed, 100));
+    }
+    int32_t opens = 0;
+    int32_t besideATemp = 0;  // opens that found a save under way: the ones that tested something
+    int status = 0;
+    ::testing::internal::CaptureStderr();
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        besideATemp += filesIn(folder_).size() > 1 ? 1 : 0;
+        Store second(folder_.string(), kName);
+        ++opens;
+    }
+    ::testing::internal::GetCapturedStderr();
+    RecordProperty("opensBesideASave", besideATemp);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves of the first copy failed (" << opens << " opens)";
+    // With no copy saving, a temp file is one of a save cut short, and goes.
+    writeFile(folder_ / (kName + ".json.tmp-a1B2c3"), "{");
+    ::testing::internal::CaptureStderr();
+    Store after(folder_.string(), kName);
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("removed 1 temp file(s)"));
+    EXPECT_EQ(after.getNumber("currentLevel"), double(saves - 1));
+    EXPECT_EQ(filesIn(folder_), std::vector<std::string>{kName + ".json"});
+}
+
 TEST_F(StoreTest, AnEarlierBadFileKeptAsideIsNeverOverwritten) {
     for (const std::string content : {"first bad", "second bad", "third bad"}) {
         writeFile(file(), content);

@@ -153,7 +153,8 @@ bool overlaps(const engine::Rect& a, const engine::Rect& b) {
 }
 
 TEST(DemoBanner, CoversNoButtonOrPedalOnAnyScreenShape) {
-    const std::pair<int32_t, int32_t> screens[] = {{1024, 768}, {1280, 720}, {1600, 720}};
+    const std::pair<int32_t, int32_t> screens[] = {
+        {1280, 1024}, {1024, 768}, {1280, 720}, {1600, 720}};
     for (auto [w, h] : screens) {
         GameHarness::Config c;
         c.screenWidth = w;

@@ -202,6 +202,48 @@ TEST_F(Flow, TheStoreLinkFollowsTheDeviceAndLeavesTheScreen) {
     }
 }
 
+TEST_F(Flow, EveryScreensMoreGamesOpensTheStoreLinkAndTheScreenStays) {
+    const std::string link = "market://search?q=pub:VellamuntGames";
+    auto ended = [&](const char* result, double level) {
+        return [&, result, level] {
+            main().playGame(level);
+            main().result = result;
+            main().showResults();
+        };
+    };
+    const std::pair<const char*, std::function<void()>> screensWithIt[] = {
+        {"TitleScreen", [&] { main().showTitle(false); }},
+        {"Instructions", [&] { main().showInstructions(); }},
+        {"Select", [&] { main().showSelect(); }},
+        {"SelectLevel", [&] { main().selectLevel(); }},
+        {"Pauza",
+         [&] {
+             main().playGame(1);
+             main().doPause();
+         }},
+        {"Win", ended("win", 1)},
+        {"Lost", ended("lost", 1)},
+        {"Congratulations", ended("win", 18)},
+    };
+    for (const auto& [screen, open] : screensWithIt) {
+        SCOPED_TRACE(screen);
+        main().done = false;
+        main().selectableLevel = 18;
+        toScreen(open);
+        ASSERT_EQ(top(), screen);
+        const auto before = screens();
+        const size_t opened = game_.app().urls().opened().size();
+        press(std::string(screen) + ".moreg");
+        ASSERT_EQ(game_.app().urls().opened().size(), opened + 1);
+        EXPECT_EQ(game_.app().urls().opened().back(), link);
+        EXPECT_EQ(screens(), before);
+        run([&] {
+            Main::pauzaOn = false;
+            main().resetLevel();
+        });
+    }
+}
+
 TEST_F(Flow, TheTruckSelectionUnlocksOneTruckAtATime) {
     struct Case {
         double selectableLevel, selectableCar, currentCar;
@@ -249,15 +291,22 @@ TEST_F(Flow, NextLevelRaisesTheLevelOrOpensADueTruckFirst) {
 }
 
 TEST_F(Flow, ResetReplaysTheLevelAndPlayAgainGoesHome) {
-    run([&] {
-        main().playGame(2);
-        main().result = "lost";
-        main().showResults();
-    });
-    press("Lost.reset");
-    EXPECT_TRUE(running());
-    EXPECT_EQ(Main::currentLevel, 2);
-    EXPECT_EQ(screens().back(), "ScreenControl");
+    for (const char* result : {"lost", "win"}) {
+        SCOPED_TRACE(result);
+        main().selectableLevel = 2;
+        run([&] {
+            main().playGame(2);
+            main().result = result;
+            main().showResults();
+        });
+        EXPECT_EQ(main().selectableLevel, std::string(result) == "win" ? 3 : 2);
+        press(std::string(std::string(result) == "win" ? "Win" : "Lost") + ".reset");
+        EXPECT_TRUE(running());
+        EXPECT_EQ(Main::currentLevel, 2) << "the same level again, not the unlocked one";
+        EXPECT_EQ(screens().back(), "ScreenControl");
+        EXPECT_TRUE(main().idleSndIsPlaying) << "a new run's engine";
+        EXPECT_FALSE(main().isAcc);
+    }
 
     main().selectableLevel = 18;
     run([&] {
@@ -297,6 +346,38 @@ TEST_F(Flow, TheNoInternetScreenLeadsToTheTrucksAndKeepsTheRaisedLevel) {
     press("NoInternetScreen.playMenuNoInternet");
     EXPECT_EQ(screens(), std::vector<std::string>{"Select"});
     EXPECT_FALSE(clickHeard()) << "the no-internet button plays no click";
+}
+
+// The gate changes no music: the track that plays goes on, from the level board's menu track
+// and from the results' menu track alike.
+TEST_F(Flow, TheNoInternetScreenKeepsTheMusicPlaying) {
+    Main::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = false;
+    main().selectableLevel = 6;
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"a level button", [&] { main().playGame(6); }},
+        {"the next level",
+         [&] {
+             main().playGame(4);
+             main().result = "win";
+             main().showResults();
+             main().selectableCar = 2;  // no truck due on the way
+         }},
+    };
+    for (const auto& [what, way] : ways) {
+        SCOPED_TRACE(what);
+        toScreen([&] { main().selectLevel(); });
+        game_.frames(10);
+        run(way);
+        if (top() == "Win") press("Win.nextLevel");
+        ASSERT_EQ(top(), "NoInternetScreen");
+        ASSERT_TRUE(plays("Menu"));
+        auto channel = main().musicCh;
+        const double at = channel->position();
+        game_.frames(15);
+        EXPECT_TRUE(main().isMusicMenu);
+        EXPECT_EQ(main().musicCh, channel) << "the same track plays on, never started again";
+        EXPECT_NEAR(channel->position(), at + 500, 34);
+    }
 }
 
 TEST_F(Flow, AClearingOfTheRootKeepsThePanelAndEndsTheButtonsHooks) {

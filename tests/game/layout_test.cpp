@@ -118,6 +118,70 @@ TEST_P(Layout, ThePromotionTabCoversNoButton) {
     }
 }
 
+TEST_P(Layout, TheOpenPanelsHeaderAndPictureStandWholeOnTheScreen) {
+    game_.toTitle();
+    game_.app().run([&] { panel().initContainer(); });
+    ASSERT_TRUE(game_.click("mobileBigAd.container.openBtn"));
+    game_.frames(15);  // the slide takes 0.3 s
+    ASSERT_EQ(panel().x, 0);
+    auto& stage = game_.app().stage();
+    const engine::Point topLeft = stage.screenToStage({0, 0});
+    const engine::Point bottomRight =
+        stage.screenToStage({double(GetParam().width), double(GetParam().height)});
+    for (const char* part : {"container.header", "container.title", "container.frame"}) {
+        auto* p = engine::findByPath(panel(), part);
+        ASSERT_TRUE(p) << part;
+        Rect r = p->getBounds(nullptr);
+        EXPECT_GE(r.x, topLeft.x) << screenName() << " " << part;
+        EXPECT_LE(r.right(), bottomRight.x) << screenName() << " " << part;
+        EXPECT_GE(r.y, topLeft.y) << screenName() << " " << part;
+    }
+    // The panel's left border stands at the screen's left edge.
+    auto* edge = engine::findByPath(panel(), "bg.leftEdge");
+    ASSERT_TRUE(edge);
+    Rect r = edge->getBounds(nullptr);
+    EXPECT_NEAR(r.x, topLeft.x, 1) << screenName();
+}
+
+// The results and the pause lie over a stopped or paused run, whose pedals stay drawn beneath:
+// a button over one would look like part of it. Screens from 4:3 to 20:9.
+TEST_P(Layout, TheOverlaysButtonsStandClearOfThePedals) {
+    if (GetParam().width * 3 < GetParam().height * 4) GTEST_SKIP() << "narrower than 4:3";
+    game_.toTitle();
+    const std::pair<const char*, std::function<void()>> overlays[] = {
+        {"Pauza", [&] { main().doPause(); }},
+        {"Win", [&] { main().showResults(); }},
+        {"Lost", [&] { main().showResults(); }},
+        {"Congratulations", [&] { main().showResults(); }},
+    };
+    for (const auto& [symbol, opener] : overlays) {
+        show([&] { main().playGame(1); });
+        std::vector<Pressable> pedals;
+        for (const Pressable& p : pressables())
+            if (p.name.find("Pedal") != std::string::npos) pedals.push_back(p);
+        ASSERT_EQ(pedals.size(), 4u);
+        game_.app().run([&, symbol = std::string(symbol)] {
+            main().result = symbol == "Lost" ? "lost" : "win";
+            Main::currentLevel = symbol == "Congratulations" ? 18 : 1;
+            main().done = false;
+            opener();
+        });
+        auto overlay = main().getChildByName(symbol);
+        ASSERT_TRUE(overlay) << symbol;
+        std::vector<Pressable> buttons;
+        collect(*overlay, buttons);
+        ASSERT_FALSE(buttons.empty());
+        for (const Pressable& b : buttons)
+            for (const Pressable& p : pedals)
+                EXPECT_FALSE(overlaps(b.bounds, p.bounds))
+                    << screenName() << " " << symbol << "." << b.name << " over " << p.name;
+        game_.app().run([&] {
+            Main::pauzaOn = false;
+            main().resetLevel();
+        });
+    }
+}
+
 // The tab stands above every screen: under an overlay's backdrop it dims itself, and comes back
 // bright with the screen when the overlay goes, whichever way it goes.
 TEST(TabLook, TheTabDimsWithTheScreenUnderEveryOverlay) {

@@ -96,6 +96,84 @@ TEST_F(Music, SilentTrackSwitchesKeepBothPositions) {
     EXPECT_EQ(main().pauseMusicPosition, 0) << "the game track never played";
 }
 
+// The congratulations' way home: the click, then every sound stops (the music remembering
+// where it was), and the title resumes the menu track from there.
+TEST_F(Music, PlayAgainStopsAllAndTheTitleResumesTheMenuTrack) {
+    main().selectableLevel = 18;
+    run([&] {
+        main().playGame(18);
+        main().done = false;
+        main().result = "win";
+        main().showResults();
+    });
+    ASSERT_EQ(top(), "Congratulations");
+    seconds(2);
+    ASSERT_TRUE(plays("Menu"));
+    const double at = musicAt();
+    press("Congratulations.playAgain");
+    EXPECT_EQ(top(), "TitleScreen");
+    EXPECT_NEAR(main().pauseMusicPosition2, at, kFrameMs) << "stopMusic remembered it";
+    EXPECT_EQ(playing(), std::vector<std::string>{"Menu"}) << "the click is cut with the rest";
+    EXPECT_NEAR(musicAt(), at, kFrameMs);
+
+    // With sound off nothing plays, before or after.
+    run([&] { main().pSound(); });
+    Main::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
+    run([&] {
+        main().playGame(18);
+        main().done = false;
+        main().result = "win";
+        main().showResults();
+    });
+    press("Congratulations.playAgain");
+    EXPECT_EQ(top(), "TitleScreen");
+    EXPECT_TRUE(playing().empty());
+}
+
+// Turning sound on plays one click, whichever way it is turned on: the switch's own, never a
+// second one from the button handler.
+TEST_F(Music, TurningSoundOnClicksExactlyOnce) {
+    auto clicks = [&] {
+        int32_t n = 0;
+        for (auto& s : playing()) n += s == "ButtonS";
+        return n;
+    };
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"the options' switch",
+         [&] {
+             run([&] { main().showOptions(); });
+             press("Options.instructionsSound");
+         }},
+        {"a swipe on the switch",
+         [&] {
+             run([&] {
+                 main().showOptions();
+                 engine::GestureEvent swipe(engine::EventType::GESTURE_SWIPE, 1, 0);
+                 main().onSwipeSound(swipe);
+             });
+         }},
+        {"the head-up sound button",
+         [&] {
+             run([&] { main().playGame(1); });
+             press("Interfata.soundBtn");
+         }},
+    };
+    for (const auto& [what, turnOn] : ways) {
+        SCOPED_TRACE(what);
+        run([&] {
+            main().removeAllChilds(main());
+            main().showTitle(false);
+            if (Main::soundOn) main().pSound();
+        });
+        game_.frames(20);  // the click of turning it off has ended
+        ASSERT_TRUE(playing().empty());
+        turnOn();
+        EXPECT_TRUE(Main::soundOn);
+        EXPECT_EQ(clicks(), 1);
+        run([&] { main().resetLevel(); });
+    }
+}
+
 TEST_F(Music, TheOptionsSwitchTakesSwipesOnlyTowardsTheOtherState) {
     run([&] { main().showOptions(); });
     auto toggle = main().optionsScreen->child<engine::MovieClip>("instructionsSound");

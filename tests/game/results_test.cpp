@@ -7,11 +7,14 @@
 #include "code/Main.h"
 #include "engine/display/TextField.h"
 #include "engine/sound/SoundSystem.h"
+#include "engine/time/Clock.h"
 #include "promo/AddCoins.h"
 #include "promo/BigAdContainerHolder_133.h"
 #include "support/GameScreens.h"
 
 namespace {
+
+constexpr double kFrameMs = 1000.0 / 30;
 
 class Results : public GameScreens {
 protected:
@@ -120,6 +123,36 @@ TEST_F(Results, StarsCountUpIntoARatingAndPopOnTheClock) {
         EXPECT_EQ(starFrame(3) >= 2, false);
         game_.frames(12);  // 833 ms
         EXPECT_EQ(starFrame(3) >= 2, c.rating >= 3);
+    }
+}
+
+// Each star pops with the Stars sound (with sound on), the second 400 ms and the third 800 ms
+// after the first, to within the frame that carries the timer's tick.
+TEST_F(Results, StarsPopOnTheirTicksEachWithItsSound) {
+    for (bool sound : {true, false}) {
+        SCOPED_TRACE(sound ? "sound on" : "sound off");
+        Main::soundOn = sound;
+        main().done = true;
+        end(2, "win", 40000, 18);
+        int64_t poppedAt[3] = {-1, -1, -1};
+        for (int32_t frame = 0; frame < 60 && poppedAt[2] < 0; ++frame) {
+            game_.frames(1);
+            for (int n = 1; n <= 3; ++n) {
+                if (poppedAt[n - 1] >= 0 || starFrame(n) < 2) continue;
+                poppedAt[n - 1] = engine::Clock::now();
+                int32_t heard = 0;
+                for (auto& c : game_.app().sound().playing())
+                    if (c.symbol == "Stars" && c.position < kFrameMs) ++heard;
+                EXPECT_EQ(heard, sound ? 1 : 0) << "star " << n;
+            }
+        }
+        ASSERT_GE(poppedAt[0], 0);
+        ASSERT_GE(poppedAt[2], 0);
+        for (int n = 2; n <= 3; ++n) {
+            const int64_t after = poppedAt[n - 1] - poppedAt[0];
+            EXPECT_GE(after, 400 * (n - 1)) << "star " << n;
+            EXPECT_LT(after, 400 * (n - 1) + kFrameMs) << "star " << n;
+        }
     }
 }
 

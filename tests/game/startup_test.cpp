@@ -2,6 +2,7 @@
 // screen stack and the saved progress read at start.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -310,6 +311,7 @@ TEST(SavedProgress, AStoredFractionBelowZeroIsSavedBackAsZero) {
         GameHarness game(c);
         game.toTitle();
         EXPECT_EQ(Main::currentCar, 0);
+        EXPECT_FALSE(std::signbit(Main::currentCar)) << "a dump would show -0.0";
         game.main().Save();
     }
     std::ifstream in(dir / "VellamuntProgress.json");
@@ -317,6 +319,47 @@ TEST(SavedProgress, AStoredFractionBelowZeroIsSavedBackAsZero) {
     text << in.rdbuf();
     EXPECT_EQ(text.str().find("-0"), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("\"currentCar\": 0"), std::string::npos) << text.str();
+    std::filesystem::remove_all(dir);
+}
+
+// Stored progress is brought into the ranges Save writes: at every edge and past it, fractions
+// cut toward zero, the current level and truck within what is unlocked.
+TEST(SavedProgress, StoredValuesAtAndPastEveryEdgeAreBroughtIntoRange) {
+    struct Case {
+        const char* stored;
+        double selectableLevel, currentLevel, selectableCar, currentCar;
+    };
+    const Case cases[] = {
+        {R"({"selectableLevel": 1, "currentLevel": 1, "selectableCar": 1, "currentCar": 0})", 1, 1,
+         1, 0},
+        {R"({"selectableLevel": 18, "currentLevel": 18, "selectableCar": 5, "currentCar": 4})", 18,
+         18, 5, 4},
+        {R"({"selectableLevel": 0, "currentLevel": 0, "selectableCar": 0, "currentCar": -1})", 1, 1,
+         1, 0},
+        {R"({"selectableLevel": 19, "currentLevel": 19, "selectableCar": 6, "currentCar": 5})", 18,
+         18, 5, 4},
+        {R"({"selectableLevel": -7, "currentLevel": 1e300, "selectableCar": -1e300})", 1, 1, 1, 0},
+        {R"({"selectableLevel": 6, "currentLevel": 9, "selectableCar": 2, "currentCar": 3})", 6, 6,
+         2, 1},
+        {R"({"selectableLevel": 7.9, "currentLevel": 6.99, "selectableCar": 3.5, "currentCar": 2.7})",
+         7, 6, 3, 2},
+        {R"({"selectableLevel": 0.5, "currentLevel": -0.5, "selectableCar": 1.9, "currentCar": 0.9})",
+         1, 1, 1, 0},
+    };
+    const auto dir = std::filesystem::temp_directory_path() / "vellamunt-range-store";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        std::filesystem::remove_all(dir);
+        writeStore(dir, c.stored);
+        GameHarness::Config config;
+        config.storeDir = dir;
+        GameHarness game(config);
+        game.toTitle();
+        EXPECT_EQ(game.main().selectableLevel, c.selectableLevel);
+        EXPECT_EQ(Main::currentLevel, c.currentLevel);
+        EXPECT_EQ(game.main().selectableCar, c.selectableCar);
+        EXPECT_EQ(Main::currentCar, c.currentCar);
+    }
     std::filesystem::remove_all(dir);
 }
 

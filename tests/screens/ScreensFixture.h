@@ -29,6 +29,11 @@ public:
         played.push_back(level);
         removeChildren();
     }
+    // The menus' buttons, which these screens hold too, lead nowhere here.
+    void buttonClick(engine::Event&) override {}
+    void buttonClickNoInternet(engine::Event&) override {}
+    void doPause() override {}
+    void onSwipeSound(engine::GestureEvent&) override {}
     std::vector<double> played;
 };
 

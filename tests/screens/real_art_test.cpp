@@ -5,6 +5,7 @@
 #include "code/Main.h"
 #include "engine/input/InputSystem.h"
 #include "harness/GameHarness.h"
+#include "screens/MenuScreen.h"
 #include "screens/Select.h"
 #include "screens/SelectLevel.h"
 #include "screens/levelBtn_30.h"
@@ -80,6 +81,68 @@ TEST_F(RealArt, PagingOntoLockedTrucksStillDrivesTheLastUnlockedOne) {
     ASSERT_TRUE(game_.run()->masina);
     EXPECT_EQ(game_.run()->masina->type, 0);
     EXPECT_EQ(Main::currentCar, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Every menu screen is made from its symbol as a screen class of its own, which finds every
+// button it hooks in the real art, sends them to the root, and lets go of them when it leaves
+// the stage.
+TEST(MenuScreens, EachHooksItsOwnButtonsUntilItLeaves) {
+    GameHarness game;
+    game.toTitle();
+    struct Case {
+        const char* symbol;
+        std::vector<std::pair<std::string, std::string>> hooks;  // button, listener key
+    };
+    const std::vector<Case> cases = {
+        {"TitleScreen",
+         {{"options", "buttonClick"}, {"playTitle", "buttonClick"}, {"moreg", "buttonClick"}}},
+        {"Instructions",
+         {{"backInstr", "buttonClick"}, {"playInstr", "buttonClick"}, {"moreg", "buttonClick"}}},
+        {"Options",
+         {{"instructionsSound", "buttonClick"},
+          {"instructionsSound", "onSwipeSound"},
+          {"backOptions", "buttonClick"},
+          {"instructionsBtn", "buttonClick"}}},
+        {"Win", {{"nextLevel", "buttonClick"}, {"moreg", "buttonClick"}, {"reset", "buttonClick"}}},
+        {"Congratulations",
+         {{"playAgain", "buttonClick"}, {"moreg", "buttonClick"}, {"reset", "buttonClick"}}},
+        {"Lost", {{"restart", "buttonClick"}, {"moreg", "buttonClick"}, {"reset", "buttonClick"}}},
+        {"NoInternetScreen", {{"playMenuNoInternet", "buttonClickNoInternet"}}},
+        {"Pauza",
+         {{"resume", "doPause"},
+          {"menub", "buttonClick"},
+          {"resetb", "buttonClick"},
+          {"moreg", "buttonClick"}}},
+        {"ExitPopup", {{"yesBtn", "buttonClick"}, {"noBtn", "buttonClick"}}},
+        {"Select",
+         {{"backSelect", "buttonClick"}, {"playSelect", "buttonClick"}, {"moreg", "buttonClick"}}},
+        {"SelectLevel",
+         {{"backSelectLvl", "buttonClick"},
+          {"playSelectLvl", "buttonClick"},
+          {"moreg", "buttonClick"}}},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        std::shared_ptr<engine::MovieClip> screen;
+        game.app().run([&] { screen = game.main().addStage(c.symbol); });
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.symbol;
+        ASSERT_TRUE(std::dynamic_pointer_cast<MenuScreen>(screen)) << c.symbol;
+        auto listens = [&](const std::string& button, const std::string& key) {
+            auto b = screen->getChildByName(button);
+            const std::string type =
+                key == "onSwipeSound" ? engine::EventType::GESTURE_SWIPE : engine::EventType::CLICK;
+            return b && b->hasListener(type, key);
+        };
+        for (const auto& [button, key] : c.hooks)
+            EXPECT_TRUE(listens(button, key)) << c.symbol << "." << button;
+        game.app().run([&] { game.main().removeChild(screen.get()); });
+        for (const auto& [button, key] : c.hooks)
+            EXPECT_FALSE(listens(button, key)) << c.symbol << "." << button << " after it left";
+    }
 }
 
 }  // namespace

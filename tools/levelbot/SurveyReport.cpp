@@ -234,6 +234,44 @@ void printRolls(const Answers& a) {
     row("all", total);
 }
 
+// The campaign's aims beside what was measured, one line each.
+void printAims(const Answers& a) {
+    int32_t notFirstTry = 0, throttleWinsLate = 0;
+    double level1 = 0, lateLeast = 1e9, lateMost = 0;
+    for (int32_t level = 1; level <= kLevels; ++level) {
+        for (int32_t t = 0; t < kTrucks; ++t) {
+            const BotCell& c = a.bot.at({level, t});
+            notFirstTry += c.won && c.attempts == 1 ? 0 : 1;
+            const double share = 100 * c.seconds / kClock;
+            if (level == 1) level1 = std::max(level1, share);
+            if (level >= 16)
+                lateLeast = std::min(lateLeast, share), lateMost = std::max(lateMost, share);
+        }
+        for (const auto& [key, c] : a.throttle)
+            if (key.first == level && level > 3 && c.won) ++throttleWinsLate;
+    }
+    auto carelessShare = [&](int32_t from, int32_t to, bool least) {
+        double out = least ? 100 : 0;
+        for (int32_t level = from; level <= to; ++level) {
+            size_t wins = 0;
+            for (int32_t t = 0; t < kTrucks; ++t) wins += a.careless.at({level, t}).wins.size();
+            const double share = 100.0 * double(wins) / (kTrucks * SurveyReport::kCarelessSeeds);
+            out = least ? std::min(out, share) : std::max(out, share);
+        }
+        return out;
+    };
+    RollWatch::Summary rolls;
+    for (const auto& [key, c] : a.careless) rolls.add(c.rolls);
+    std::printf(
+        "\nAims: drives not won by the bot at the first try %d (0); the bot's slowest at level 1 "
+        "%.0f%% of the clock (under 40%%), its times at levels 16-18 %.0f-%.0f%% (55-80%%); the "
+        "accelerator alone wins %d runs past level 3 (0); careless drives win %.0f%% at "
+        "least at levels 1-3 (most), %.0f%% at most at levels 16-18 (10%%); rolls that "
+        "cost at most 3 lives %.0f%% (most)\n",
+        notFirstTry, level1, lateLeast, lateMost, throttleWinsLate, carelessShare(1, 3, true),
+        carelessShare(16, 18, false), 100 * rolls.shareAtMost(3));
+}
+
 }  // namespace
 
 uint32_t SurveyReport::carelessSeed(int32_t level, int32_t truck, int32_t n) {
@@ -285,5 +323,6 @@ bool SurveyReport::print(int32_t workers) {
     printThrottleTable(a);
     printCarelessTable(a);
     printRolls(a);
+    printAims(a);
     return botWonAll;
 }

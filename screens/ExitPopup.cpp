@@ -1,0 +1,3 @@
+#include "screens/ExitPopup.h"
+
+ExitPopup::ExitPopup() : MenuScreen("ExitPopup", {"yesBtn", "noBtn"}) {}

@@ -1,0 +1,3 @@
+#include "screens/Instructions.h"
+
+Instructions::Instructions() : MenuScreen("Instructions", {"backInstr", "playInstr", "moreg"}) {}

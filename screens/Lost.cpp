@@ -1,0 +1,3 @@
+#include "screens/Lost.h"
+
+Lost::Lost() : MenuScreen("Lost", {"restart", "moreg", "reset"}) {}

@@ -1,0 +1,3 @@
+#include "screens/TitleScreen.h"
+
+TitleScreen::TitleScreen() : MenuScreen("TitleScreen", {"options", "playTitle", "moreg"}) {}

@@ -1,0 +1,2 @@
+// A test header from a layer.
+#include "tests/support/Gate.h"

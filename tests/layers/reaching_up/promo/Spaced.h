@@ -1,0 +1,2 @@
+// Spaced after the hash.
+#  include "code/Main.h"

@@ -1,0 +1,2 @@
+// Indented.
+   #include "code/Main.h"

@@ -1,0 +1,2 @@
+// Relative, from beside the file.
+#include "../code/Main.h"
