@@ -1,6 +1,7 @@
 // Start-up: screen geometry, the preloader's pace, the title and the one-time set-up, the
 // screen stack and the saved progress read at start.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -240,13 +241,18 @@ TEST(RunReset, EveryLevelStartPutsTheRunFlagsBack) {
     EXPECT_TRUE(m.controlPress());
 }
 
+// A store folder of this test process alone: suites run side by side on one machine.
+std::filesystem::path storeFolder(const std::string& name) {
+    return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()));
+}
+
 void writeStore(const std::filesystem::path& dir, const std::string& text) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "VellamuntProgress.json") << text;
 }
 
 TEST(SavedProgress, AStoreWithSomeKeysChangesOnlyThose) {
-    auto dir = std::filesystem::temp_directory_path() / "vellamunt-partial-store";
+    auto dir = storeFolder("vellamunt-partial-store");
     std::filesystem::remove_all(dir);
     writeStore(dir, R"({"soundOn": false, "selectableLevel": 6, "unlockAll": true})");
     {
@@ -276,7 +282,7 @@ TEST(SavedProgress, AStoreWithSomeKeysChangesOnlyThose) {
 }
 
 TEST(SavedProgress, SaveWritesEverythingAndACorruptStoreStartsFresh) {
-    auto dir = std::filesystem::temp_directory_path() / "vellamunt-corrupt-store";
+    auto dir = storeFolder("vellamunt-corrupt-store");
     std::filesystem::remove_all(dir);
     writeStore(dir, R"({"currentLevel": 3, "sel)");
     GameHarness::Config c;
@@ -306,7 +312,7 @@ TEST(SavedProgress, SaveWritesEverythingAndACorruptStoreStartsFresh) {
 // A fraction just below zero is cut toward zero as it is read; what goes back into the file is
 // a plain 0, not the "-0.0" of a negative zero.
 TEST(SavedProgress, AStoredFractionBelowZeroIsSavedBackAsZero) {
-    auto dir = std::filesystem::temp_directory_path() / "vellamunt-negative-zero-store";
+    auto dir = storeFolder("vellamunt-negative-zero-store");
     std::filesystem::remove_all(dir);
     writeStore(dir, R"({"currentCar": -0.5, "selectableCar": 2})");
     {
@@ -350,7 +356,7 @@ TEST(SavedProgress, StoredValuesAtAndPastEveryEdgeAreBroughtIntoRange) {
         {R"({"selectableLevel": 0.5, "currentLevel": -0.5, "selectableCar": 1.9, "currentCar": 0.9})",
          1, 1, 1, 0},
     };
-    const auto dir = std::filesystem::temp_directory_path() / "vellamunt-range-store";
+    const auto dir = storeFolder("vellamunt-range-store");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         std::filesystem::remove_all(dir);
