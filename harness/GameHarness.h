@@ -46,7 +46,7 @@ public:
     ~GameHarness();
 
     engine::App& app() { return *app_; }
-    // The root, for what takes it whole (the headless runner, the level bot's drives).
+    // The root, for what takes it whole (app/'s headless runner); a test reads nothing of it.
     Main& main() { return *main_; }
     // The root as the screens see it: the progress they show and the operations they call.
     GameRoot& root();
