@@ -48,7 +48,7 @@ export DISPLAY=":$display" SDL_AUDIODRIVER=dummy
 
 # figure KEY from a KEY=VALUE line
 field() { tr ' ' '\n' <<<"$1" | sed -n "s/^$2=//p"; }
-record() { echo "$2" >>"$work/$(tr '/ ' '__' <<<"$1")"; }
+record() { echo "$2" >>"$work/figures/$(tr '/ ' '__' <<<"$1")"; }
 
 game_run() {  # build label screen seconds size
     local line
@@ -74,7 +74,7 @@ headless_run() {  # build label
     t1=$(date +%s%N)
     record "$2 headless 90 s level run, whole process (ms)" $(((t1 - t0) / 1000000))
 }
-mkdir -p "$work/store"
+mkdir -p "$work/store" "$work/figures"
 printf '125 play 1\n130 key down up\n2830 quit\n' >"$work/level1.txt"
 
 cpu_ticks() {  # user + system ticks of a process and its threads
@@ -128,7 +128,7 @@ for r in $(seq "$runs"); do
     echo "run $r of $runs done" >&2
 done
 
-for f in "$work"/*; do
+for f in "$work"/figures/*; do
     name=$(basename "$f" | tr '_' ' ')
     sort -g "$f" | awk -v name="$name" '{v[NR] = $1} END {
         m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2

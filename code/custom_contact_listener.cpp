@@ -17,9 +17,6 @@
 #include "root/NumberText.h"
 #include "root/SharedState.h"
 
-std::shared_ptr<engine::Sound> custom_contact_listener::nosSnd;
-std::shared_ptr<engine::SoundChannel> custom_contact_listener::nosCh;
-
 namespace {
 
 constexpr double kNos = 20;

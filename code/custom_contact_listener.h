@@ -24,8 +24,9 @@ public:
 
     std::shared_ptr<engine::Sound> colectSnd;
     std::shared_ptr<engine::SoundChannel> colectCh;
-    static std::shared_ptr<engine::Sound> nosSnd;
-    static std::shared_ptr<engine::SoundChannel> nosCh;
+    // The run's, like the rules: nothing of a run outlives it.
+    std::shared_ptr<engine::Sound> nosSnd;
+    std::shared_ptr<engine::SoundChannel> nosCh;
 
 private:
     using Clip = engine::DisplayObject;

@@ -4,6 +4,7 @@
 
 #include "code/GameBoot.h"
 #include "code/GameSettings.h"
+#include "code/Main.h"
 #include "engine/net/Http.h"
 #include "engine/time/Clock.h"
 #include "root/RandomSource.h"
@@ -32,7 +33,7 @@ GameHarness::GameHarness(const Config& config) {
     settings.set("feedServer", "http://127.0.0.1:9");
     for (auto& kv : config.settings) settings.applyOverride(kv);
     engine::App::Options o;
-    o.headless = true;
+    o.headless = config.headless;
     o.screenWidth = config.screenWidth;
     o.screenHeight = config.screenHeight;
     o.assetDir = VM_ASSET_DIR;
@@ -52,6 +53,86 @@ GameHarness::~GameHarness() {
     app_.reset();
     Main::resetStatics();
     if (ownsStore_) std::filesystem::remove_all(storeDir_);
+}
+
+GameRoot& GameHarness::root() { return *main_; }
+
+engine::MovieClip& GameHarness::rootClip() { return *main_; }
+
+LevelRun* GameHarness::run() { return main_->run(); }
+
+std::vector<std::string> GameHarness::screens() {
+    std::vector<std::string> names;
+    for (auto& c : main_->children()) names.push_back(c->name);
+    return names;
+}
+
+std::string GameHarness::topScreen() {
+    auto n = main_->numChildren();
+    return n ? main_->getChildAt(n - 1)->name : "";
+}
+
+void GameHarness::show(Screen screen, const std::string& result) {
+    Main& m = *main_;
+    switch (screen) {
+        case Screen::Title:
+            m.showTitle(false);
+            break;
+        case Screen::Instructions:
+            m.showInstructions();
+            break;
+        case Screen::Options:
+            m.showOptions();
+            break;
+        case Screen::Select:
+            m.showSelect();
+            break;
+        case Screen::SelectLevel:
+            m.selectLevel();
+            break;
+        case Screen::Results:
+            m.result = result;
+            m.showResults();
+            break;
+    }
+}
+
+void GameHarness::clearScreens() { main_->removeAllChilds(*main_); }
+
+std::shared_ptr<engine::MovieClip> GameHarness::screen(Screen screen) {
+    const Main& m = *main_;
+    switch (screen) {
+        case Screen::Title:
+            return m.titleScreen;
+        case Screen::Instructions:
+            return m.instructionScreen;
+        case Screen::Options:
+            return m.optionsScreen;
+        case Screen::Select:
+            return m.selectScreen;
+        case Screen::SelectLevel:
+            return m.selectLevelScreen;
+        case Screen::Results:
+            return m.result == "win" ? m.winScreen : m.lostScreen;
+    }
+    return nullptr;
+}
+
+bool GameHarness::focused() { return main_->stageFocus; }
+
+void GameHarness::setFocus(bool focused) { main_->stageFocus = focused; }
+
+double GameHarness::countdown() { return main_->gameTime; }
+
+void GameHarness::save() { main_->Save(); }
+
+void GameHarness::resetShared() { Main::resetStatics(); }
+
+double GameHarness::randomNumber(double min, double max) { return Main::randomNumber(min, max); }
+
+double GameHarness::praise(bool backflip) {
+    Main::showTextTrick(backflip);
+    return Main::at;
 }
 
 void GameHarness::frames(int64_t n) {

@@ -19,7 +19,7 @@ constexpr uint64_t kTileForgetAfterFrames = 15;
 // Above this, tiles not shown in the last frame are let go, oldest first.
 constexpr size_t kByteBudget = size_t(192) << 20;
 // Spare tile surfaces kept at most: enough for the tiles a fast scroll brings in a frame.
-constexpr size_t kMaxSpare = 6;
+constexpr size_t kMaxSpare = 12;
 constexpr size_t kTileBytes = size_t(LayerCache::kTileSize) * LayerCache::kTileSize * 4;
 // Turns closer than this (radians) count as the same: the pixels are painted as they are.
 constexpr double kSameTurn = 1e-9;

@@ -16,10 +16,10 @@ namespace engine {
 // is drawn at the scale it is shown with and at the fraction of a pixel it first stood at, then
 // painted at whole-pixel offsets from there as it moves. A layer that only turns (a wheel, a
 // truck's body) is painted turned, resampled; one more than 1024 px wide or high is kept in
-// 512 x 512 tiles, made only as they come into view and let go soon after they leave it, and
-// is drawn anew when it turns. A subtree
-// that changes from frame to frame is drawn as vectors until it holds still. Where a layer's
-// rows are wholly opaque they are copied rather than blended, and empty ones are not painted.
+// 256 x 256 tiles, made only as they come into view and let go soon after they leave it, and
+// is drawn anew when it turns. A subtree that changes from frame to frame is drawn as vectors
+// until it holds still. Where a layer's rows are wholly opaque they are copied rather than
+// blended, and empty ones are not painted.
 class LayerCache {
 public:
     // Draws the subtree (its content and children, not its own alpha) with the root at matrix m,
@@ -28,7 +28,9 @@ public:
     // Where the subtree may put ink, in the root's own space.
     using BoundsFn = std::function<Rect()>;
 
-    static constexpr int32_t kTileSize = 512;
+    // Small tiles hold little beyond the edges of the view (half the memory of 512 x 512 ones
+    // for a full-screen layer) and cost no more to paint, measured.
+    static constexpr int32_t kTileSize = 256;
     // Larger layers are tiled, so that only what is in view (and not covered) is held.
     static constexpr int32_t kMaxUntiled = 1024;
 

@@ -199,7 +199,7 @@ void Renderer::planObject(const DisplayObject& obj, const Matrix& parent, bool o
     if (obj.buttonMode && obj.pressed()) m = m * pressedLook(obj);
     if (!drawable(m)) return;
     opaque = opaque && obj.alpha >= 1;
-    if (obj.cacheAsBitmap) {
+    if (obj.cacheAsBitmap || kept(obj)) {
         const int32_t layer = occlusion_->addLayer();
         layerOf_[&obj] = layer;
         if (opaque) cache_->addOpaque(obj, m, obj.alpha, clip, *occlusion_, layer);
@@ -228,7 +228,8 @@ void Renderer::drawObject(const Target& t, const DisplayObject& obj, const Matri
     Matrix m = parent * obj.transform();
     if (obj.buttonMode && obj.pressed()) m = m * pressedLook(obj);
     if (!drawable(m)) return;
-    if (obj.cacheAsBitmap && caching_ && drawCached(t, obj, m)) return;
+    if (caching_ && (obj.cacheAsBitmap || (t.onScreen && kept(obj))) && drawCached(t, obj, m))
+        return;
     if (obj.alpha < 1 && needsGroup(obj))
         drawGrouped(t, obj, m);
     else
@@ -248,6 +249,13 @@ bool Renderer::drawCached(const Target& t, const DisplayObject& obj, const Matri
     return cache_->paint(
         obj, m, std::min(1.0, obj.alpha), t.cr, t.clip, draw, [&obj] { return inkTree(obj); },
         occlusion, layer);
+}
+
+bool Renderer::kept(const DisplayObject& obj) {
+    // Text costs far more to draw than to copy, outlined text most: every text on the screen
+    // is kept as pixels while it stays the same, cached or not by its art.
+    auto* text = dynamic_cast<const TextField*>(&obj);
+    return text && !text->text().empty();
 }
 
 bool Renderer::needsGroup(const DisplayObject& obj) {

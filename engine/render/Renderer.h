@@ -70,6 +70,8 @@ private:
     void drawSelf(const Target& t, const DisplayObject& obj, const Matrix& m, double alpha);
     bool drawCached(const Target& t, const DisplayObject& obj, const Matrix& m);
     static bool needsGroup(const DisplayObject& obj);
+    // Drawn from the layer cache though not marked cacheAsBitmap.
+    static bool kept(const DisplayObject& obj);
 
     std::unique_ptr<FontSet> fonts_;
     std::unique_ptr<TextPainter> text_;

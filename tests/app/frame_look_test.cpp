@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "code/LevelRun.h"
-#include "code/Main.h"
 #include "engine/display/Shape.h"
 #include "engine/display/TextField.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Renderer.h"
 #include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "root/GameRoot.h"
+#include "root/SharedState.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ class FrameLook : public ::testing::Test {
 protected:
     void SetUp() override {
         game_.toTitle();
-        Main::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
+        SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
     }
     // The frame as the window draws it: frame after frame, so layers are made and reused.
     std::vector<uint32_t> fast() {
@@ -67,10 +67,7 @@ protected:
         vectors.render(game_.app().stage(), out.data(), kW, kH, kW * 4);
         return out;
     }
-    std::string top() {
-        Main& m = game_.main();
-        return m.numChildren() ? m.getChildAt(m.numChildren() - 1)->name : "";
-    }
+    std::string top() { return game_.topScreen(); }
     GameHarness game_;
 };
 
@@ -80,8 +77,8 @@ TEST_F(FrameLook, EveryScreenLooksTheSameDrawnFastOrPlain) {
         std::function<void(GameHarness&)> reach;
     };
     auto play = [](GameHarness& g) {
-        g.app().run([&] { g.main().playGame(1); });
-        Main::isUp = true;
+        g.app().run([&] { g.root().playGame(1); });
+        SharedState::isUp = true;
     };
     const Case cases[] = {
         {"title", [](GameHarness& g) { g.frames(10); }},
@@ -96,7 +93,7 @@ TEST_F(FrameLook, EveryScreenLooksTheSameDrawnFastOrPlain) {
          }},
         {"garage mid-step",
          [](GameHarness& g) {
-             g.app().run([&] { g.main().showSelect(); });
+             g.app().run([&] { g.show(GameHarness::Screen::Select); });
              g.frames(60);
              g.app().run([&] { g.app().input().swipe(-1); });
              g.frames(12);
@@ -124,7 +121,7 @@ TEST_F(FrameLook, EveryScreenLooksTheSameDrawnFastOrPlain) {
 TEST_F(FrameLook, TheLivesNumberStaysInItsPlaceAsItCountsDown) {
     // The set-up writes the lives with a blank before them (" 10"), a lost life as the bare
     // number ("9"): the number the player watches must not jump aside when it changes.
-    game_.app().run([&] { game_.main().playGame(1); });
+    game_.app().run([&] { game_.root().playGame(1); });
     game_.frames(5);
     const auto life = game_.run()->interfata->child<engine::TextField>("life");
     ASSERT_TRUE(life);
@@ -159,7 +156,7 @@ TEST_F(FrameLook, OnlyAFrameThatLooksDifferentIsDrawnAgain) {
     EXPECT_TRUE(app.frameChanged(kW, kH)) << "nothing drawn yet";
     drawn();
     // The results at rest: frame after frame, nothing to draw.
-    game_.app().run([&] { game_.main().playGame(1); });
+    game_.app().run([&] { game_.root().playGame(1); });
     game_.frames(30);
     game_.run()->levelPass = true;
     game_.until([&] { return top() == "Win"; });

@@ -22,6 +22,7 @@
 #include "engine/sdl/SdlFrontEnd.h"
 #include "engine/store/Store.h"
 #include "harness/GameHarness.h"
+#include "root/SharedState.h"
 #include "support/GameProcess.h"
 
 extern char** environ;
@@ -184,7 +185,7 @@ TEST(Settings, DeviceTypeIsTheBuildsPlatformFromTheStart) {
     GameHarness::Config config;
     config.settings = {"deviceType=ios", "ads=demo"};
     GameHarness game(config);
-    EXPECT_EQ(Main::TYPE_DEVICE, "ios");
+    EXPECT_EQ(SharedState::TYPE_DEVICE, "ios");
     game.toTitle();
     auto* ads = dynamic_cast<engine::DemoAds*>(&game.app().ads());
     ASSERT_NE(ads, nullptr);
@@ -277,8 +278,8 @@ TEST(FullScreen, TheGameIsLaidOutForTheDisplaysSize) {
     config.screenWidth = full.screenWidth;
     config.screenHeight = full.screenHeight;
     GameHarness game(config);
-    EXPECT_EQ(Main::STAGEWIDTHScale, 840);
-    EXPECT_EQ(Main::STAGEOFFSETTO0, -70);
+    EXPECT_EQ(SharedState::STAGEWIDTHScale, 840);
+    EXPECT_EQ(SharedState::STAGEOFFSETTO0, -70);
 }
 
 // A headless run without --store plays on a store of its own: the player's progress is neither

@@ -5,10 +5,11 @@
 
 #include <vector>
 
-#include "code/Main.h"
 #include "engine/display/Stage.h"
 #include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "root/GameRoot.h"
+#include "root/SharedState.h"
 #include "screens/ScreenControl.h"
 
 namespace {
@@ -30,8 +31,8 @@ class Letterbox : public ::testing::Test {
 protected:
     void SetUp() override {
         game_.toTitle();
-        Main::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
-        game_.app().run([&] { game_.main().playGame(1); });
+        SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
+        game_.app().run([&] { game_.root().playGame(1); });
         game_.frames(20);
     }
     // The window at another size: the stage's screen follows it, as the front end does.

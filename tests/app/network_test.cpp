@@ -17,6 +17,7 @@
 #include "engine/net/NetlinkMonitor.h"
 #include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "root/SharedState.h"
 #include "support/LocalServer.h"
 
 namespace {
@@ -51,7 +52,7 @@ private:
 };
 
 bool panelOnline() {
-    auto panel = Main::bigAdContainer->child<BigAdContainerHolder_133>("container");
+    auto panel = SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container");
     return panel && panel->isOnline;
 }
 

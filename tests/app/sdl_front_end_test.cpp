@@ -8,13 +8,12 @@
 #include <string>
 
 #include "code/Bike.h"
-#include "code/GameBoot.h"
-#include "code/GameSettings.h"
-#include "code/Main.h"
 #include "engine/app/App.h"
 #include "engine/display/Stage.h"
 #include "engine/sdl/SdlFrontEnd.h"
+#include "harness/GameHarness.h"
 #include "levels/LevelStore.h"
+#include "root/SharedState.h"
 
 namespace {
 
@@ -23,38 +22,20 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        store_ =
-            std::filesystem::temp_directory_path() / ("vellamunt-sdl-" + std::to_string(getpid()));
-        std::filesystem::create_directories(store_);
-        engine::Settings settings;
-        GameSettings::addDefaults(settings);
-        settings.set("feedServer", "http://127.0.0.1:9");  // offline: levels 1 to 4 play
-        engine::App::Options o;
-        o.headless = false;
-        o.screenWidth = 1280;
-        o.screenHeight = 720;
-        o.assetDir = VM_ASSET_DIR;
-        o.soundDir = VM_SOUND_DIR;
-        o.storeDir = store_.string();
-        o.fontPath = settings.get("font");
-        o.fontBoldPath = settings.get("fontBold");
-        app_ = std::make_unique<engine::App>(o, settings);
-        main_ = GameBoot::start(*app_);
+        GameHarness::Config config;
+        config.headless = false;
+        game_ = std::make_unique<GameHarness>(config);
+        app_ = &game_->app();
     }
-    void TearDown() override {
-        main_.reset();
-        Main::resetStatics();
-        app_.reset();
-        std::filesystem::remove_all(store_);
-    }
+    void TearDown() override { game_.reset(); }
 
-    std::string top() {
-        return main_->numChildren() ? main_->getChildAt(main_->numChildren() - 1)->name : "";
-    }
+    std::string top() { return game_->topScreen(); }
     // A left click at the centre of a button of the screen on top, as SDL events.
     void pushClick(const std::string& child) {
-        auto screen = std::dynamic_pointer_cast<engine::Container>(
-            main_->getChildAt(main_->numChildren() - 1));
+        auto& root = game_->rootClip();
+        auto screen = root.numChildren() ? std::dynamic_pointer_cast<engine::Container>(
+                                               root.getChildAt(root.numChildren() - 1))
+                                         : nullptr;
         auto button = screen ? screen->getChildByName(child) : nullptr;
         ASSERT_TRUE(button) << child << " on " << top();
         engine::Rect r = button->getBounds(nullptr);
@@ -78,9 +59,8 @@ protected:
         SDL_PushEvent(&e);
     }
 
-    std::filesystem::path store_;
-    std::unique_ptr<engine::App> app_;
-    std::shared_ptr<Main> main_;
+    std::unique_ptr<GameHarness> game_;
+    engine::App* app_ = nullptr;
 };
 
 TEST_F(SdlWindow, APlayerGetsFromTheTitleIntoADrivingTruck) {
@@ -113,9 +93,9 @@ TEST_F(SdlWindow, APlayerGetsFromTheTitleIntoADrivingTruck) {
             ++step;
             return;
         }
-        if (!main_->run() || !main_->run()->masina) return;
+        if (!game_->run() || !game_->run()->masina) return;
         if (driving == 0) {
-            startX = main_->run()->masina->bodyB->GetPosition().x;
+            startX = game_->run()->masina->bodyB->GetPosition().x;
             pushKey(SDL_KEYDOWN, SDLK_UP);
         }
         if (++driving == 150) {
@@ -127,11 +107,11 @@ TEST_F(SdlWindow, APlayerGetsFromTheTitleIntoADrivingTruck) {
     EXPECT_EQ(window.run(false), 0);
     EXPECT_EQ(seen,
               (std::vector<std::string>{"TitleScreen", "Instructions", "Select", "SelectLevel"}));
-    ASSERT_TRUE(main_->run() && main_->run()->masina)
+    ASSERT_TRUE(game_->run() && game_->run()->masina)
         << "no level run; the last screen was " << top();
-    EXPECT_EQ(Main::currentLevel, 1);
-    EXPECT_TRUE(Main::isUp) << "the accelerator key reached the game";
-    EXPECT_GT(main_->run()->masina->bodyB->GetPosition().x - startX, 10) << "the truck drove off";
+    EXPECT_EQ(SharedState::currentLevel, 1);
+    EXPECT_TRUE(SharedState::isUp) << "the accelerator key reached the game";
+    EXPECT_GT(game_->run()->masina->bodyB->GetPosition().x - startX, 10) << "the truck drove off";
 }
 
 // The front end's window: earlier tests in this process may have opened and closed others.
@@ -204,7 +184,7 @@ namespace {
 struct AtFocusBack {
     bool seen = false, paused = false, focused = true;
     double frameRate = -1;
-    Main* main = nullptr;
+    GameHarness* game = nullptr;
     engine::Stage* stage = nullptr;
 };
 
@@ -212,8 +192,8 @@ int recordFocusBack(void* data, SDL_Event* e) {
     auto* at = static_cast<AtFocusBack*>(data);
     if (e->type != SDL_WINDOWEVENT || e->window.event != SDL_WINDOWEVENT_FOCUS_GAINED) return 1;
     at->seen = true;
-    at->paused = Main::pauzaOn;
-    at->focused = at->main->stageFocus;
+    at->paused = SharedState::pauzaOn;
+    at->focused = at->game->focused();
     at->frameRate = at->stage->frameRate;
     return 1;
 }
@@ -229,7 +209,7 @@ Uint32 giveFocusBack(Uint32, void*) {
 TEST_F(SdlWindow, AMinimisedWindowPausesSilentlyUntilFocusReturns) {
     engine::SdlFrontEnd window(*app_);
     AtFocusBack at;
-    at.main = main_.get();
+    at.game = game_.get();
     at.stage = &app_->stage();
     bool minimised = false, resumed = false;
     window.setFrameHook([&] {
@@ -246,7 +226,7 @@ TEST_F(SdlWindow, AMinimisedWindowPausesSilentlyUntilFocusReturns) {
             return;
         }
         if (!at.seen) return;
-        resumed = !Main::pauzaOn && main_->stageFocus && app_->stage().frameRate == 30;
+        resumed = !SharedState::pauzaOn && game_->focused() && app_->stage().frameRate == 30;
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);

@@ -358,13 +358,14 @@ TEST_F(RenderTest, ACachedSubtreeDrawsAsItWouldUncached) {
     EXPECT_EQ(renderer.stats().layerTilesMade, 0);
     EXPECT_LE(maxDifference(vectorFrame()), 2);
 
-    // A change inside shows at once; while it keeps changing it is drawn as vectors, and the
-    // layer is made again once it holds still.
+    // A change inside shows at once; while it keeps changing it is drawn as vectors (but for
+    // its text, which is kept as pixels of its own), and the layer is made again once it holds
+    // still.
     auto inner = subtree->getChildAt(2);
     for (double x : {260.0, 200.0, 230.0}) {
         inner->x = x;
         render(700, 525);
-        EXPECT_EQ(renderer.stats().layerTilesPainted, 0);
+        EXPECT_EQ(renderer.stats().layerTilesPainted, 1);
         EXPECT_LE(maxDifference(vectorFrame()), 2);
     }
     render(700, 525);

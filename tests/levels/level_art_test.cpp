@@ -218,7 +218,8 @@ TEST_F(LevelArt, PropsAndCheckpointsStandOnTheGround) {
 }
 
 // A blade's body is a circle of radius width / 60 m at its placeholder: its lowest point stays
-// at least 2.5 m over the highest ground under it, so a truck on the ground passes below.
+// at least 1.1 m over the highest ground under it, so a truck on the ground (at most 1 m from
+// wheels to roof) passes below.
 TEST_F(LevelArt, SawBladesHangWellAboveTheRoad) {
     int32_t blades = 0;
     for (int32_t n = 1; n <= 18; ++n) {
@@ -233,7 +234,7 @@ TEST_F(LevelArt, SawBladesHangWellAboveTheRoad) {
             for (double at = x - r - 1; at <= x + r + 1; at += 0.1) {
                 const double top = g.topAt(at);
                 if (std::isnan(top)) continue;
-                EXPECT_GE(top - bottom, 2.5) << "blade at " << x << " m in Level" << n;
+                EXPECT_GE(top - bottom, 1.1) << "blade at " << x << " m in Level" << n;
             }
             EXPECT_GE(b->y / kUnits - r, 0) << "blade above the level's top edge in Level" << n;
         }

@@ -427,8 +427,8 @@ TEST(MiniAdInTheGame, TheInstructionsTileShowsTheFeedsMiniAds) {
     ASSERT_TRUE(game.until([&] { return panel->mMiniAdsReady; }));
 
     game.app().run([&] {
-        game.main().removeAllChilds(game.main());
-        game.main().showInstructions();
+        game.clearScreens();
+        game.show(GameHarness::Screen::Instructions);
     });
     game.frames(1);
     auto* tile = dynamic_cast<Tile*>(game.find("root.Instructions.miniAd"));

@@ -7,11 +7,12 @@
 #include <regex>
 #include <set>
 
-#include "code/Main.h"
 #include "engine/display/Bitmap.h"
 #include "engine/tween/Tween.h"
+#include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
 #include "root/RandomSource.h"
+#include "root/SharedState.h"
 #include "support/ClosedPort.h"
 #include "support/PromoFeeds.h"
 #include "support/PromoFixture.h"
@@ -142,7 +143,7 @@ TEST(PanelRandomNumber, DrawsFromTheRootsSource) {
     for (int i = 0; i < 20; ++i) fromPanel.push_back(panel->randomNumber(0, 99));
     RandomSource::seed(11);
     std::vector<double> fromRoot;
-    for (int i = 0; i < 20; ++i) fromRoot.push_back(Main::randomNumber(0, 99));
+    for (int i = 0; i < 20; ++i) fromRoot.push_back(GameHarness::randomNumber(0, 99));
     EXPECT_EQ(fromRoot, fromPanel);
 }
 
@@ -615,7 +616,7 @@ TEST_F(PanelTest, BeforeTheFirstSetUpClicksDoNothing) {
           engine::DisplayObjectPtr(art_.ad)}) {
         click(target);
     }
-    EXPECT_FALSE(Main::bigAdContainerOn);
+    EXPECT_FALSE(SharedState::bigAdContainerOn);
     EXPECT_EQ(panel_->x, kArtPanelX);
     EXPECT_EQ(art_.bg->x, kArtBgX);
     EXPECT_TRUE(art_.openBtn->visible);
@@ -637,7 +638,7 @@ TEST_F(PanelTest, FirstSetUpParksThePanelClosedAtOnce) {
     EXPECT_EQ(art_.closeBtn->currentFrame(), 1);
     EXPECT_FALSE(art_.closeBtn->isPlaying());
     EXPECT_TRUE(art_.ad->buttonMode);
-    EXPECT_FALSE(Main::bigAdContainerOn);
+    EXPECT_FALSE(SharedState::bigAdContainerOn);
     // The picture is stretched to the frame, 450 by 350, whatever its own shape.
     ASSERT_EQ(art_.ad->numChildren(), 1);
     EXPECT_EQ(shownView()->bitmapData(), panel_->_loaders[0]);
@@ -651,7 +652,7 @@ TEST_F(PanelTest, OpenAndCloseSlide) {
     setUpPanel(2);
     const int64_t t0 = nowMs_;
     click(art_.openBtn);
-    EXPECT_TRUE(Main::bigAdContainerOn);
+    EXPECT_TRUE(SharedState::bigAdContainerOn);
     EXPECT_FALSE(art_.openBtn->visible);
     EXPECT_TRUE(art_.closeBtn->visible);
     ASSERT_FALSE(panel_->mTween.expired());
@@ -667,11 +668,11 @@ TEST_F(PanelTest, OpenAndCloseSlide) {
     EXPECT_TRUE(panel_->mTween.expired());  // a finished slide is let go
     stepTo(t0 + 1000);
     EXPECT_EQ(panel_->x, 0);
-    EXPECT_TRUE(Main::bigAdContainerOn);
+    EXPECT_TRUE(SharedState::bigAdContainerOn);
 
     const int64_t t1 = nowMs_;
     click(art_.closeBtn);
-    EXPECT_FALSE(Main::bigAdContainerOn);
+    EXPECT_FALSE(SharedState::bigAdContainerOn);
     EXPECT_TRUE(art_.openBtn->visible);
     EXPECT_FALSE(art_.closeBtn->visible);
     EXPECT_EQ(panel_->_next, 1);  // the next picture is up as the panel starts out
@@ -690,7 +691,7 @@ TEST_F(PanelTest, CloseWhileOpeningTurnsBackFromWhereItIs) {
     const auto shown = shownView();
 
     click(art_.closeBtn);
-    EXPECT_FALSE(Main::bigAdContainerOn);
+    EXPECT_FALSE(SharedState::bigAdContainerOn);
     EXPECT_NE(shownView(), shown);
     EXPECT_EQ(panel_->_next, 1);
     stepTo(t0 + 300);  // the opening slide's end: it no longer moves the panel
@@ -714,7 +715,7 @@ TEST_F(PanelTest, OpenWhileClosingTurnsBackAndKeepsThePicture) {
     const int32_t next = panel_->_next;
 
     click(art_.openBtn);
-    EXPECT_TRUE(Main::bigAdContainerOn);
+    EXPECT_TRUE(SharedState::bigAdContainerOn);
     EXPECT_FALSE(art_.openBtn->visible);
     EXPECT_TRUE(art_.closeBtn->visible);
     EXPECT_EQ(shownView(), shown);
@@ -774,7 +775,7 @@ TEST_F(PanelTest, ALaterSetUpChangesThePictureOnly) {
     EXPECT_DOUBLE_EQ(art_.ad->width(), 450);
     // Wired and placed once: the panel stays open and nothing moves or is hooked again.
     EXPECT_EQ(panel_->x, 0);
-    EXPECT_TRUE(Main::bigAdContainerOn);
+    EXPECT_TRUE(SharedState::bigAdContainerOn);
     EXPECT_TRUE(art_.closeBtn->visible);
     EXPECT_FALSE(art_.openBtn->visible);
     EXPECT_EQ(art_.bg->x, kArtBgX);
@@ -820,9 +821,9 @@ TEST_F(PanelTest, GeometryByScreenShape) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.screen);
-        Main::resetStatics();
-        Main::STAGEWIDTHScale = c.widthScale;
-        Main::STAGEOFFSETTO0 = c.offset;
+        GameHarness::resetShared();
+        SharedState::STAGEWIDTHScale = c.widthScale;
+        SharedState::STAGEOFFSETTO0 = c.offset;
         setUpPanel(1);
         EXPECT_EQ(panel_->x, -c.widthScale);
         EXPECT_EQ(art_.bg->x, kArtBgX - c.offset);
@@ -846,7 +847,7 @@ TEST_F(PanelTest, AClickOnThePictureOpensItsLink) {
     click(art_.ad);
     EXPECT_EQ(urls_.opened(),
               (std::vector<std::string>{"https://play.example/big1", "https://play.example/big1"}));
-    EXPECT_FALSE(Main::bigAdContainerOn);
+    EXPECT_FALSE(SharedState::bigAdContainerOn);
     EXPECT_EQ(panel_->x, -700);
 
     click(art_.openBtn);
@@ -872,7 +873,7 @@ TEST_F(PanelTest, LinksOfOtherSchemesOpenNothingAndThePanelGoesOn) {
     EXPECT_EQ(urls_.opened(), std::vector<std::string>{list[2].link});
     EXPECT_EQ(panel_->_next, 0);
     EXPECT_EQ(panel_->_text, list[0].link);
-    EXPECT_FALSE(Main::bigAdContainerOn);
+    EXPECT_FALSE(SharedState::bigAdContainerOn);
 }
 
 // ---------------------------------------------------------------- bounds on the pictures

@@ -36,8 +36,8 @@ bool hasHandlers(const facebookBtn_9& button) {
 // Shows a selection screen the way the root does, and gives its button.
 std::shared_ptr<facebookBtn_9> showScreen(GameHarness& game, bool levels) {
     game.app().run([&] {
-        game.main().removeAllChilds(game.main());
-        levels ? game.main().selectLevel() : game.main().showSelect();
+        game.clearScreens();
+        game.show(levels ? GameHarness::Screen::SelectLevel : GameHarness::Screen::Select);
     });
     game.frames(1);
     auto* button = game.find(levels ? "root.SelectLevel.facebook_btn" : "root.Select.facebook_btn");
@@ -69,13 +69,13 @@ TEST(SocialButton, OneClickOpensThePageOnceWhateverTheRootsFocus) {
     EXPECT_FALSE(playingSounds(game).empty());
 
     // The button does not ask the root whether it has focus, as the root's own buttons do...
-    game.main().stageFocus = false;
+    game.setFocus(false);
     game.app().sound().stopAll();
     ASSERT_TRUE(game.app().clickCentreOf(button));
     EXPECT_EQ(game.app().urls().opened(), (std::vector<std::string>{kPage, kPage}));
     EXPECT_TRUE(playingSounds(game).empty());
     // ...but an app in the background gets no click at all.
-    game.main().stageFocus = true;
+    game.setFocus(true);
     game.app().activate(false);
     ASSERT_TRUE(game.app().clickCentreOf(button));
     EXPECT_EQ(game.app().urls().opened().size(), 2u);

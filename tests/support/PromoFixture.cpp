@@ -4,16 +4,16 @@
 #include <chrono>
 #include <thread>
 
-#include "code/Main.h"
 #include "engine/app/Services.h"
 #include "engine/display/MovieClip.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Timer.h"
 #include "engine/tween/Tween.h"
+#include "harness/GameHarness.h"
 #include "root/RandomSource.h"
 
 void PromoFixture::SetUp() {
-    Main::resetStatics();
+    GameHarness::resetShared();
     engine::Tween::stopAll();
     engine::Timer::stopAll();
     engine::MovieClip::drainScripts();
@@ -31,7 +31,7 @@ void PromoFixture::TearDown() {
     services.http = nullptr;
     services.urls = nullptr;
     services.settings = nullptr;
-    Main::resetStatics();
+    GameHarness::resetShared();
     engine::Tween::stopAll();
     engine::Timer::stopAll();
     engine::Clock::useVirtual(false);

@@ -1,6 +1,6 @@
 #pragma once
 // A level run reduced to what the truck needs: a real world with a flat static ground named
-// "terrain", the real art and sounds, the contact rules installed, Main's state fresh and the
+// "terrain", the real art and sounds, the contact rules installed, the shared state fresh and the
 // virtual clock, with one frame of the loop (control step, world step, deferred removals).
 #include <gtest/gtest.h>
 
@@ -11,7 +11,6 @@
 
 #include "code/Bike.h"
 #include "code/LevelRun.h"
-#include "code/Main.h"
 #include "code/custom_contact_listener.h"
 #include "engine/app/Services.h"
 #include "engine/display/TextField.h"
@@ -19,6 +18,8 @@
 #include "engine/sound/RecordingBackend.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/time/Clock.h"
+#include "harness/GameHarness.h"
+#include "root/SharedState.h"
 
 class TruckWorld : public ::testing::Test {
 public:
@@ -26,8 +27,8 @@ public:
     static constexpr float kGroundTop = 10;  // metres, y down
 
     void SetUp() override {
-        Main::resetStatics();
-        Main::soundOn = true;
+        GameHarness::resetShared();
+        SharedState::soundOn = true;
         engine::Clock::useVirtual(true);
         engine::Clock::setVirtualTime(0);
         library_ = std::make_unique<engine::Library>();
@@ -43,7 +44,9 @@ public:
         run_ = std::make_unique<LevelRun>(9.8);
         world_ = &run_->world();
         listener_ = run_->contact_listener.get();
-        run_->onTrick = [](bool backflip) { Main::showTextTrick(backflip); };
+        run_->onTrick = [this](bool backflip) {
+            praised_.push_back(GameHarness::praise(backflip));
+        };
         container_ = std::make_shared<engine::MovieClip>();
         auto levelClip = std::make_shared<engine::MovieClip>();
         levelClip->name = "graphics";
@@ -56,7 +59,7 @@ public:
         run_.reset();  // first: the bodies point at clips the fixture holds
         world_ = nullptr;
         listener_ = nullptr;
-        Main::resetStatics();
+        GameHarness::resetShared();
         auto& services = engine::Services::get();
         services.library = nullptr;
         services.sound = nullptr;
@@ -155,6 +158,7 @@ public:
     std::unique_ptr<engine::Library> library_;
     std::unique_ptr<engine::SoundSystem> sound_;
     std::unique_ptr<LevelRun> run_;  // the world, the contact rules and the truck
+    std::vector<double> praised_;    // the root's praise picks, one a trick noticed
     b2World* world_ = nullptr;
     custom_contact_listener* listener_ = nullptr;
     std::shared_ptr<engine::MovieClip> container_;

@@ -381,7 +381,8 @@ TEST_F(ControlLaw, TheBoostBurnsDownOncePerThirtyMillisecondsWhetherUsedOrNot) {
 }
 
 TEST_F(ControlLaw, AFrozenGameMovesNothingAndStampsNothing) {
-    for (auto* flag : {&Main::pauzaOn, &Main::exitScreenPop, &Main::bigAdContainerOn}) {
+    for (auto* flag :
+         {&SharedState::pauzaOn, &SharedState::exitScreenPop, &SharedState::bigAdContainerOn}) {
         *flag = true;
         at(5000);
         chassis().setProp("nos", 20);
@@ -461,14 +462,14 @@ TEST_F(ControlLaw, AFlipThroughUpsideDownIsPraisedOnceTheDetectorHasRested) {
     truck_->time = 39;
     turnTruck(-170 * kPi / 180);
     keys(false, false);
-    EXPECT_TRUE(std::isnan(Main::at)) << "no trick noticed before 40 steps";
+    EXPECT_TRUE(praised_.empty()) << "no trick noticed before 40 steps";
     EXPECT_EQ(truck_->time, 40);
 
     truck_->previousRot = 170;
     keys(false, false);
-    ASSERT_FALSE(std::isnan(Main::at));
-    EXPECT_GE(Main::at, 0);
-    EXPECT_LE(Main::at, 7);
+    ASSERT_EQ(praised_.size(), 1u);
+    EXPECT_GE(praised_[0], 0);
+    EXPECT_LE(praised_[0], 7);
     EXPECT_EQ(truck_->time, 1);
 }
 
@@ -502,7 +503,7 @@ TEST_F(ControlLaw, TheHazardWreckPlaysTheSawAndSilenceKeepsTheWreck) {
 
     TearDown();
     SetUp();
-    Main::soundOn = false;
+    SharedState::soundOn = false;
     truck_->detachBiker();
     EXPECT_TRUE(truck_->isDead);
     EXPECT_EQ(chassis().currentFrame(), 2);

@@ -225,7 +225,7 @@ TEST_P(Rules, ABoostIsSetNotAddedAndSoundsOnlyWhenTheFlameWasOut) {
 }
 
 TEST_P(Rules, WithSoundOffEverythingActsAndNothingIsHeard) {
-    Main::soundOn = false;
+    SharedState::soundOn = false;
     begin(truck_->bodyB, thing("nos"));
     begin(truck_->bodyB3, thing("star"));
     begin(truck_->frontWheel, thing("butoi"));

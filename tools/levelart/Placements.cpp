@@ -126,7 +126,7 @@ void Placements::placeProps() {
 // it at a careful speed; only a faster jump reaches a blade. A pick-up near a blade must float
 // well below it, or going for it would be a trap.
 void Placements::placeBlades() {
-    const int32_t count = level_ < 13 ? 1 : 2;
+    const int32_t count = level_ < 4 ? 1 : level_ < 11 ? 2 : 3;
     const double r = kBladeWidth / 2 / kUnits;
     const double from = courseStart() + 10;
     const double to = courseEnd();
@@ -150,10 +150,10 @@ void Placements::placeBlades() {
         return true;
     };
     for (int32_t i = 0; i < count; ++i) {
-        const double target = from + (to - from) * (count == 1 ? 0.55 : 0.35 + 0.4 * i);
+        const double target = from + (to - from) * (count == 1 ? 0.55 : (i + 0.6) / (count + 0.2));
         auto x = search(target, from, to, 30, [&](double at) {
             if (spots_.clearOfBreaks(at) < 5) return false;
-            for (double s = at - 6; s <= at + 6; s += 0.5) {
+            for (double s = at - 3; s <= at + 3; s += 0.5) {
                 if (!spots_.flat(s, 0, 0)) return false;
             }
             const double c = centre(at);

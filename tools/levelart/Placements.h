@@ -32,15 +32,16 @@ public:
     // Where things go, in metres.
     static constexpr double kStartX = 3.6;
     static constexpr double kStartAbove = 0.6;       // chassis centre over the top face
-    static constexpr double kBladeWidth = 60;        // units: a blade of radius 1 m
-    static constexpr double kBladeClear = 4.0;       // blade bottom over the ground right under it
-    static constexpr double kBladeClearWide = 3.0;   // ... and over the ground 8 m around
+    static constexpr double kBladeWidth = 40;        // units: a blade of radius 2/3 m
+    static constexpr double kBladeClear = 1.5;       // blade bottom over the ground right under it
+    static constexpr double kBladeClearWide = 1.2;   // ... and over the ground 8 m around
     static constexpr double kBladePickupReach = 8;   // pick-ups this near a blade ...
     static constexpr double kBladeOverPickup = 2.5;  // ... float this far below its bottom
-    // A careful driver's top speed, m/s, off a crest; the slowest truck's flat-out speed.
-    static constexpr double kCarefulSpeed = 19;
-    static constexpr double kTruckHeight = 2.6;  // the tallest truck, wheels to roof
-    static constexpr double kTruckReach = 2.0;   // its nose and tail past its middle
+    // A careful driver's top speed, m/s, off a crest: about the slowest truck's flat-out speed,
+    // well under the faster trucks' (12-16 m/s), so a blade punishes a jump taken flat out.
+    static constexpr double kCarefulSpeed = 5.5;
+    static constexpr double kTruckHeight = 1.0;  // the tallest truck, wheels to roof
+    static constexpr double kTruckReach = 1.0;   // its nose and tail past its middle
     static constexpr double kFlightMargin = 0.5;
 
 private:

@@ -115,8 +115,10 @@ LevelDrive::Result LevelDrive::drive(int32_t level, int32_t truck, const Observe
         if (run->levelPass) {
             result.won = true;
             result.seconds = 90 - main_.gameTime / 1000;
-            for (int64_t more = 1; more <= runOut_ && main_.run() == run; ++more) {
+            // A wreck in the end delay restarts the level sooner: the run-out ends there.
+            for (int64_t more = 1; more <= runOut_; ++more) {
                 app_.tick();
+                if (main_.run() != run) break;
                 if (observer) observer(frame + more, bot);
             }
             break;

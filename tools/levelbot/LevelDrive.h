@@ -54,7 +54,8 @@ public:
     // every three frames. 1: at once.
     void setFrameAlignment(int64_t n) { alignment_ = n; }
     // After a won drive, runs this many frames more for the observer: the end delay before
-    // the results, in which the truck rolls on past the finish.
+    // the results, in which the truck rolls on past the finish (fewer if a wreck in it
+    // restarts the level).
     void setRunOut(int64_t frames) { runOut_ = frames; }
     // The lessons the last run() ended with.
     const std::vector<SpeedPlan::Lesson>& lessons() const { return lessons_; }

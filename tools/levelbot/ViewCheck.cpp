@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "code/Bike.h"
 #include "code/LevelRun.h"
@@ -43,28 +44,46 @@ void ViewCheck::start() {
     saws_.clear();
     marks_.clear();
     LevelRun& run = *main_.run();
+    run_ = &run;
     scan_ = std::make_unique<GroundScan>(run.world());
     tail_ = std::make_unique<TailCheck>(main_, *scan_);
     for (b2Body* b = run.world().GetBodyList(); b; b = b->GetNext()) {
         const auto* art = artOf(b);
         const b2Fixture* f = b->GetFixtureList();
         if (!art || art->name != body::kHazard || !f) continue;
-        saws_.push_back({art, b->GetPosition().x, f->GetShape()->m_radius});
+        saws_.push_back({art, "", b->GetPosition().x, f->GetShape()->m_radius});
     }
     if (const auto bg =
             run.levelGraphics ? run.levelGraphics->child<engine::MovieClip>("bg") : nullptr) {
         const auto& parts = bg->children();
         for (const auto& mark : LevelMarks::of(level_, artFile_))
-            if (mark.index < parts.size()) marks_.push_back({parts[mark.index].get()});
+            if (mark.index < parts.size())
+                marks_.push_back(markAt(*parts[mark.index], bg->x, mark.symbol));
     }
     figures_.marks = int32_t(marks_.size());
     figures_.banners = bannersAboveGround(nullptr);
+}
+
+// Placed from the level art's own numbers (the ground layer's offset and the mark's place in
+// it), so the same on every screen.
+ViewCheck::Tracked ViewCheck::markAt(const engine::DisplayObject& art, double layerX,
+                                     const std::string& symbol) const {
+    const LevelRun& run = *main_.run();
+    engine::Rect r = art.boundsInParent();
+    r.x += layerX;
+    Tracked t;
+    t.art = &art;
+    t.symbol = symbol;
+    t.x = (r.x + r.width / 2) / run.world_scale;
+    return t;
 }
 
 void ViewCheck::frame(int64_t frame) {
     LevelRun* run = main_.run();
     if (!run || !run->masina) return;
     if (frame == 0) start();
+    // Another run (a restart) is no part of this drive: its art is not what was counted.
+    if (run != run_) return;
     const Bike& truck = *run->masina;
     const ScreenView view(main_);
     const std::vector<engine::Point> body = TailCheck::truckArt(truck);
@@ -111,6 +130,7 @@ void ViewCheck::watchSaws(const ScreenView& view, double truckFront) {
         saw.done = true;
         ++figures_.saws;
         const double lead = double(saw.inViewFrames) / kFps;
+        figures_.sawLeads.emplace_back(saw.x, lead);
         figures_.sawLeadMin = figures_.sawLeadMin < 0 ? lead : std::min(figures_.sawLeadMin, lead);
     }
 }
@@ -122,6 +142,9 @@ void ViewCheck::watchMarks(const ScreenView& view) {
         if (view.shown(points) >= kHalf && view.underHud(points) > kQuarter) {
             mark.done = true;
             ++figures_.marksUnderHud;
+            char where[64];
+            std::snprintf(where, sizeof where, "%s@%.0f", mark.symbol.c_str(), mark.x);
+            figures_.hidden.push_back(where);
         }
     }
 }

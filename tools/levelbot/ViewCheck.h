@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/display/Geometry.h"
@@ -10,6 +12,7 @@ class DisplayObject;
 }
 class Main;
 class GroundScan;
+class LevelRun;
 class TailCheck;
 
 // What the player saw of one drive, frame by frame: how often the truck or a wheel hid under
@@ -24,17 +27,19 @@ public:
         int64_t frames = 0;        // running frames up to the finish
         int64_t truckCovered = 0;  // frames with over a quarter of the truck under a pedal or HUD
         int64_t truckOff = 0;      // frames with over a quarter of it off the screen
-        int64_t wheelUnderPedal = 0;   // frames with a wheel over half under a pedal
-        double finishTruckShown = -1;  // share of the truck in view as it crossed the finish
-        int32_t finishBanners = 0;     // gate banners in view and above the ground then
-        int32_t saws = 0;              // saw blades the truck reached
-        double sawLeadMin = -1;        // the least time one of them was in view before, seconds
-        int32_t marks = 0;             // pick-ups and signs
-        int32_t marksUnderHud = 0;     // of them, seen over a quarter under the head-up display
-        double runOutShownMin = -1;    // least share of the truck on the screen in the end delay
-        int32_t banners = 0;           // finish gate banners above the ground
-        int64_t tailFrames = 0;        // frames standing on its tail
-        double tailDepth = 0;          // deepest art under the ground then, metres
+        int64_t wheelUnderPedal = 0;      // frames with a wheel over half under a pedal
+        double finishTruckShown = -1;     // share of the truck in view as it crossed the finish
+        int32_t finishBanners = 0;        // gate banners in view and above the ground then
+        int32_t saws = 0;                 // saw blades the truck reached
+        double sawLeadMin = -1;           // the least time one of them was in view before, seconds
+        int32_t marks = 0;                // pick-ups and signs
+        int32_t marksUnderHud = 0;        // of them, seen over a quarter under the head-up display
+        double runOutShownMin = -1;       // least share of the truck on the screen in the end delay
+        int32_t banners = 0;              // finish gate banners above the ground
+        int64_t tailFrames = 0;           // frames standing on its tail
+        double tailDepth = 0;             // deepest art under the ground then, metres
+        std::vector<std::string> hidden;  // the marks under the HUD, as "symbol@x" (x in whole m)
+        std::vector<std::pair<double, double>> sawLeads;  // each blade reached: x m, lead s
     };
 
     ViewCheck(Main& main, int32_t level, const std::string& artFile);
@@ -47,7 +52,9 @@ public:
 private:
     struct Tracked {
         const engine::DisplayObject* art = nullptr;
-        double x = 0, radius = 0;  // saw blades: where the truck reaches them, metres
+        std::string symbol;
+        double x = 0;       // metres
+        double radius = 0;  // saw blades: the truck reaches one at x less this
         int64_t inViewFrames = 0;
         bool done = false;
     };
@@ -56,6 +63,8 @@ private:
     void watchSaws(const ScreenView& view, double truckFront);
     void watchMarks(const ScreenView& view);
     int32_t bannersAboveGround(const ScreenView* view) const;
+    Tracked markAt(const engine::DisplayObject& art, double layerX,
+                   const std::string& symbol) const;
 
     Main& main_;
     int32_t level_;
@@ -65,5 +74,6 @@ private:
     std::vector<Tracked> saws_;
     std::vector<Tracked> marks_;
     bool crossed_ = false;
+    const LevelRun* run_ = nullptr;  // the run the figures are of
     Figures figures_;
 };

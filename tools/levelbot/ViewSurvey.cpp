@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "harness/GameHarness.h"
@@ -27,7 +30,11 @@ std::string encode(bool won, const ViewCheck::Figures& f) {
     out << (won ? 1 : 0) << " " << f.frames << " " << f.truckCovered << " " << f.truckOff << " "
         << f.wheelUnderPedal << " " << f.finishTruckShown << " " << f.finishBanners << " " << f.saws
         << " " << f.sawLeadMin << " " << f.marks << " " << f.marksUnderHud << " "
-        << f.runOutShownMin << " " << f.banners << " " << f.tailFrames << " " << f.tailDepth;
+        << f.runOutShownMin << " " << f.banners << " " << f.tailFrames << " " << f.tailDepth
+        << "\n";
+    for (const auto& h : f.hidden) out << h << " ";
+    out << "\n";
+    for (const auto& [x, lead] : f.sawLeads) out << x << " " << lead << " ";
     return out.str();
 }
 
@@ -37,7 +44,16 @@ bool decode(const std::string& text, ViewCheck::Figures& f) {
     in >> won >> f.frames >> f.truckCovered >> f.truckOff >> f.wheelUnderPedal >>
         f.finishTruckShown >> f.finishBanners >> f.saws >> f.sawLeadMin >> f.marks >>
         f.marksUnderHud >> f.runOutShownMin >> f.banners >> f.tailFrames >> f.tailDepth;
-    return won != 0 && bool(in);
+    const bool read = bool(in);
+    std::string line;
+    std::getline(in, line);  // the rest of the numbers' line
+    std::getline(in, line);
+    std::istringstream hidden(line);
+    for (std::string h; hidden >> h;) f.hidden.push_back(h);
+    std::getline(in, line);
+    std::istringstream saws(line);
+    for (double x, lead; saws >> x >> lead;) f.sawLeads.emplace_back(x, lead);
+    return won != 0 && read;
 }
 
 std::string driveJob(size_t i, GameHarness& game) {
@@ -180,6 +196,36 @@ void printScreen(const ViewSurvey::Screen& screen, const std::vector<std::string
     printAims(total);
 }
 
+// Where the trouble is, level by level, over every screen and truck: the pick-ups and signs
+// seen under the HUD, and each saw blade with the least time it was in view before the truck.
+void printWhere(const std::vector<ViewCheck::Figures>& byDrive) {
+    std::printf(
+        "\nWhere, on any screen with any truck: pick-ups and signs seen under the HUD "
+        "(symbol@x m); saw blades (x m: least seconds in view before the truck reached "
+        "it)\n");
+    for (int32_t level = 1; level <= kLevels; ++level) {
+        // In the order they come along the level.
+        const auto alongTheLevel = [](const std::string& a, const std::string& b) {
+            const double xa = std::atof(a.c_str() + a.find('@') + 1);
+            const double xb = std::atof(b.c_str() + b.find('@') + 1);
+            return xa != xb ? xa < xb : a < b;
+        };
+        std::set<std::string, decltype(alongTheLevel)> hidden(alongTheLevel);
+        std::map<double, double> saws;
+        for (int32_t t = 0; t < kTrucks; ++t) {
+            const auto& f = byDrive[size_t((level - 1) * kTrucks + t)];
+            hidden.insert(f.hidden.begin(), f.hidden.end());
+            for (const auto& [x, lead] : f.sawLeads)
+                saws[x] = saws.count(x) ? std::min(saws[x], lead) : lead;
+        }
+        std::printf("%5d |", level);
+        for (const auto& h : hidden) std::printf(" %s", h.c_str());
+        std::printf(" |");
+        for (const auto& [x, lead] : saws) std::printf(" %.1f: %.1f", x, lead);
+        std::printf("\n");
+    }
+}
+
 void printBanners(const std::vector<ViewCheck::Figures>& byDrive) {
     std::printf("\nFinish gate banners above the ground (in view or not), by level:");
     for (int32_t level = 1; level <= kLevels; ++level)
@@ -239,9 +285,13 @@ void ViewSurvey::print(int32_t workers) {
             byDrive[i].banners = f.banners;
             byDrive[i].tailFrames += f.tailFrames;
             byDrive[i].tailDepth = std::max(byDrive[i].tailDepth, f.tailDepth);
+            byDrive[i].hidden.insert(byDrive[i].hidden.end(), f.hidden.begin(), f.hidden.end());
+            byDrive[i].sawLeads.insert(byDrive[i].sawLeads.end(), f.sawLeads.begin(),
+                                       f.sawLeads.end());
         }
     }
     printBanners(byDrive);
+    printWhere(byDrive);
     const auto careless = ForkPool::run(byDrive.size(), workers, []() -> ForkPool::Job {
         auto game = std::make_shared<GameHarness>();
         game->toTitle();
