@@ -8,11 +8,12 @@
 #include <functional>
 #include <vector>
 
-#include "code/Main.h"
 #include "engine/app/App.h"
 #include "harness/GameHarness.h"
 #include "levels/LevelStore.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "root/GameRoot.h"
+#include "root/SharedState.h"
 
 namespace {
 
@@ -20,10 +21,10 @@ constexpr int32_t kW = 1280, kH = 720;
 
 void startLevel(GameHarness& game, double level) {
     game.toTitle();
-    if (auto panel = Main::bigAdContainer->child<BigAdContainerHolder_133>("container"))
+    if (auto panel = SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container"))
         panel->isOnline = true;
-    game.app().run([&] { game.main().playGame(level); });
-    Main::isUp = true;  // the accelerator held, as a player would
+    game.app().run([&] { game.root().playGame(level); });
+    SharedState::isUp = true;  // the accelerator held, as a player would
 }
 
 void BM_TitleFrame(benchmark::State& state) {
@@ -107,14 +108,15 @@ void BM_ResultsAtRest(benchmark::State& state) {
         startLevel(game, 1);
         game.frames(30);
         game.run()->levelPass = true;
-        game.until(
-            [&] { return game.main().getChildAt(game.main().numChildren() - 1)->name == "Win"; });
+        game.until([&] { return game.topScreen() == "Win"; });
     });
 }
 BENCHMARK(BM_ResultsAtRest)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_GarageAtRest(benchmark::State& state) {
-    atRest(state, [](GameHarness& game) { game.app().run([&] { game.main().showSelect(); }); });
+    atRest(state, [](GameHarness& game) {
+        game.app().run([&] { game.show(GameHarness::Screen::Select); });
+    });
 }
 BENCHMARK(BM_GarageAtRest)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -151,11 +153,10 @@ void BM_Box2DAlone(benchmark::State& state) {
         GameHarness game;
         startLevel(game, double(state.range(0)));
         game.frames(1);
-        Main& m = game.main();
         state.ResumeTiming();
         for (int i = 0; i < 2700; ++i)
-            game.run()->world().Step(float(m.timeStep), int32_t(m.velocityIterations),
-                                     int32_t(m.positionIterations));
+            game.run()->world().Step(float(game.timeStep()), int32_t(game.velocityIterations()),
+                                     int32_t(game.positionIterations()));
     }
 }
 BENCHMARK(BM_Box2DAlone)->Arg(1)->Arg(9)->Arg(18)->Unit(benchmark::kMillisecond);
@@ -179,7 +180,7 @@ void BM_BuildLevel(benchmark::State& state) {
     auto table = std::make_shared<LevelTable>(longTable(size_t(state.range(0))));
     const auto saved = LevelStore::level1;  // read after the tables are loaded
     LevelStore::level1 = table;
-    Main::currentLevel = 1;
+    SharedState::currentLevel = 1;
     for (auto _ : state) {
         LevelRun run(9.8);
         run.levelContainer = std::make_shared<engine::MovieClip>();

@@ -20,11 +20,12 @@
 
 #include "app/CommandLine.h"
 #include "app/LaunchOptions.h"
-#include "code/GameClasses.h"
-#include "code/Main.h"
+#include "code/LevelRun.h"
 #include "engine/app/App.h"
 #include "engine/sdl/SdlFrontEnd.h"
-#include "levels/LevelStore.h"
+#include "harness/GameHarness.h"
+#include "root/GameRoot.h"
+#include "root/SharedState.h"
 
 namespace {
 
@@ -48,10 +49,6 @@ Uint32 pushQuit(Uint32, void*) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     return 0;
-}
-
-std::string top(Main& main) {
-    return main.numChildren() ? main.getChildAt(main.numChildren() - 1)->name : "";
 }
 
 }  // namespace
@@ -89,12 +86,9 @@ int main(int argc, char** argv) {
     Uint64 startMs = 0, stopMs = 0;
     int64_t shown = 0, measured = 0;
     {
-        engine::App app(LaunchOptions::make(cmd, settings, exeDir, std::nullopt), settings);
-        LevelStore::load(app.options().assetDir);
-        GameClasses::registerAll(app.library());
-        auto main = std::make_shared<Main>();
-        main->name = "root";
-        app.run([&] { app.stage().addChild(main); });
+        GameHarness game(std::make_unique<engine::App>(
+            LaunchOptions::make(cmd, settings, exeDir, std::nullopt), settings));
+        engine::App& app = game.app();
         engine::SdlFrontEnd window(app);
         enum class Step { Start, Drive, Settle, Measure } step = Step::Start;
         int64_t waited = 0;
@@ -105,15 +99,16 @@ int main(int argc, char** argv) {
                 if (screen == "launch") pushQuit(0, nullptr);
             }
             if (step == Step::Measure) ++measured;
-            if (step == Step::Start && top(*main) == "TitleScreen") {
+            if (step == Step::Start && game.topScreen() == "TitleScreen") {
                 step = Step::Drive;
-                if (screen == "level" || screen == "results") app.run([&] { main->playGame(1); });
-                if (screen == "garage") app.run([&] { main->showSelect(); });
+                if (screen == "level" || screen == "results")
+                    app.run([&] { game.root().playGame(1); });
+                if (screen == "garage") app.run([&] { game.show(GameHarness::Screen::Select); });
             }
             if (step == Step::Drive) {
-                if (screen == "level") Main::isUp = true;
-                if (screen == "results" && ++waited == 60) main->run()->levelPass = true;
-                bool there = screen != "results" || top(*main) == "Win";
+                if (screen == "level") SharedState::isUp = true;
+                if (screen == "results" && ++waited == 60) game.run()->levelPass = true;
+                bool there = screen != "results" || game.topScreen() == "Win";
                 if (there) step = Step::Settle, waited = 0;
             }
             // The results count their stars up and the garage swings in: measure at rest.
@@ -123,12 +118,11 @@ int main(int argc, char** argv) {
                 startMs = SDL_GetTicks64();
                 SDL_AddTimer(Uint32(seconds * 1000), pushQuit, nullptr);
             }
-            if (screen == "level") Main::isUp = true;
+            if (screen == "level") SharedState::isUp = true;
         });
         code = window.run(false);
         stopCpu = cpuSeconds();
         stopMs = SDL_GetTicks64();
-        Main::resetStatics();
     }
     std::filesystem::remove_all(store);
     const double wall = double(stopMs - startMs) / 1000;

@@ -4,6 +4,10 @@
 # Every include line counts, however it is spaced ("  #  include"), and a quoted include is
 # looked up the way the compiler does: next to the including file first ("../code/Main.h",
 # "Main.h"), then from the source root. No layer includes anything of tests/.
+#
+# The root's header, code/Main.h, is for code/, app/ and harness/ alone: the tests, the benchmarks,
+# the tools and the fuzz targets reach the game through the harness and root/. (tests/layers/ is
+# this check's own tree of faults, passed over.)
 set(allowed_engine engine)
 set(allowed_levels levels engine)
 set(allowed_root root engine)
@@ -16,8 +20,11 @@ set(layers engine levels root screens promo code app harness)
 # Not layers, but never below one.
 set(above tests)
 
-# The top folder of the file that `included` names when written in `file`.
-function(included_folder file included out)
+set(outside tests bench tools fuzz)
+set(root_header code/Main.h)
+
+# The path from the source root of the file that `included` names when written in `file`.
+function(included_path file included out)
   get_filename_component(dir "${file}" DIRECTORY)
   get_filename_component(beside "${dir}/${included}" ABSOLUTE)
   if(EXISTS "${beside}" OR included MATCHES "^\\.\\.?/")
@@ -25,6 +32,12 @@ function(included_folder file included out)
   else()
     set(rel "${included}")
   endif()
+  set(${out} "${rel}" PARENT_SCOPE)
+endfunction()
+
+# The top folder of the file that `included` names when written in `file`.
+function(included_folder file included out)
+  included_path("${file}" "${included}" rel)
   string(REGEX MATCH "^[^/]+" top "${rel}")
   if(NOT rel MATCHES "/")
     set(top "")
@@ -51,6 +64,24 @@ foreach(layer IN LISTS layers)
     endforeach()
   endforeach()
 endforeach()
+foreach(folder IN LISTS outside)
+  file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+  foreach(f IN LISTS files)
+    file(RELATIVE_PATH rel "${SOURCE_DIR}" "${f}")
+    if(rel MATCHES "^tests/layers/")
+      continue()
+    endif()
+    file(STRINGS "${f}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" included "${line}")
+      included_path("${f}" "${included}" path)
+      if(path STREQUAL root_header)
+        string(STRIP "${line}" shown)
+        string(APPEND failures "  ${rel}: ${shown} (only code/, app/ and harness/ include ${root_header})\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
 if(failures)
-  message(FATAL_ERROR "A layer reaches up:\n${failures}")
+  message(FATAL_ERROR "Includes that break the layers:\n${failures}")
 endif()

@@ -48,6 +48,11 @@ GameHarness::GameHarness(const Config& config) {
     RandomSource::seed(config.randomSeed);
 }
 
+GameHarness::GameHarness(std::unique_ptr<engine::App> app)
+    : storeDir_(app->options().storeDir), app_(std::move(app)) {
+    main_ = GameBoot::start(*app_);
+}
+
 GameHarness::~GameHarness() {
     main_.reset();
     app_.reset();
@@ -59,7 +64,7 @@ GameRoot& GameHarness::root() { return *main_; }
 
 engine::MovieClip& GameHarness::rootClip() { return *main_; }
 
-LevelRun* GameHarness::run() { return main_->run(); }
+LevelRun* GameHarness::run() const { return main_->run(); }
 
 std::vector<std::string> GameHarness::screens() {
     std::vector<std::string> names;
@@ -72,7 +77,7 @@ std::string GameHarness::topScreen() {
     return n ? main_->getChildAt(n - 1)->name : "";
 }
 
-void GameHarness::show(Screen screen, const std::string& result) {
+void GameHarness::show(Screen screen) {
     Main& m = *main_;
     switch (screen) {
         case Screen::Title:
@@ -91,10 +96,13 @@ void GameHarness::show(Screen screen, const std::string& result) {
             m.selectLevel();
             break;
         case Screen::Results:
-            m.result = result;
             m.showResults();
             break;
     }
+}
+
+std::shared_ptr<engine::MovieClip> GameHarness::open(const std::string& symbol) {
+    return main_->addStage(symbol);
 }
 
 void GameHarness::clearScreens() { main_->removeAllChilds(*main_); }
@@ -118,13 +126,76 @@ std::shared_ptr<engine::MovieClip> GameHarness::screen(Screen screen) {
     return nullptr;
 }
 
-bool GameHarness::focused() { return main_->stageFocus; }
-
-void GameHarness::setFocus(bool focused) { main_->stageFocus = focused; }
-
-double GameHarness::countdown() { return main_->gameTime; }
-
 void GameHarness::save() { main_->Save(); }
+
+int32_t& GameHarness::firstTimePlay() { return main_->firstTimePlay; }
+
+bool& GameHarness::done() { return main_->done; }
+
+std::string& GameHarness::result() { return main_->result; }
+
+int32_t& GameHarness::dieTime() { return Main::dieTime; }
+
+bool& GameHarness::gameStartedLast() { return Main::gameStartedLast; }
+
+double& GameHarness::bgDifference() { return Main::bgDifference; }
+
+std::string GameHarness::convertToHHMMSS(double ms, bool hundredths) {
+    return Main::convertToHHMMSS(ms, hundredths);
+}
+
+bool& GameHarness::adsExiste() { return main_->adsExiste; }
+bool& GameHarness::canShowInterstitial() { return main_->canShowInterstitial; }
+bool& GameHarness::canShowResults() { return main_->canShowResults; }
+bool& GameHarness::controlPress() { return main_->controlPress; }
+bool& GameHarness::spacePress() { return main_->spacePress; }
+bool& GameHarness::idleSndIsPlaying() { return main_->idleSndIsPlaying; }
+bool& GameHarness::isAcc() { return main_->isAcc; }
+bool& GameHarness::isMusicMenu() { return main_->isMusicMenu; }
+bool& GameHarness::isTimerPaused() { return main_->isTimerPaused; }
+bool& GameHarness::notStarted() { return main_->notStarted; }
+bool& GameHarness::sendHighScore() { return main_->sendHighScore; }
+bool& GameHarness::showInterstitialAfterLoad() { return main_->showInterstitialAfterLoad; }
+bool& GameHarness::soundisplaying() { return main_->soundisplaying; }
+bool& GameHarness::stageFocus() { return main_->stageFocus; }
+double& GameHarness::gameTime() { return main_->gameTime; }
+double& GameHarness::pauseMusicPosition() { return main_->pauseMusicPosition; }
+double& GameHarness::pauseMusicPosition2() { return main_->pauseMusicPosition2; }
+double& GameHarness::timeBeforEndScreen() { return main_->timeBeforEndScreen; }
+double& GameHarness::nointernetscreenStartLevel() { return main_->nointernetscreenStartLevel; }
+double& GameHarness::timeStep() { return main_->timeStep; }
+double& GameHarness::velocityIterations() { return main_->velocityIterations; }
+double& GameHarness::positionIterations() { return main_->positionIterations; }
+int32_t& GameHarness::totalStars() { return main_->totalStars; }
+std::string& GameHarness::results() { return main_->results; }
+std::vector<double>& GameHarness::levelDuration() { return main_->levelDuration; }
+std::vector<double>& GameHarness::playerSpeed() { return main_->playerSpeed; }
+std::shared_ptr<engine::Sound>& GameHarness::menuSnd() { return main_->menuSnd; }
+std::shared_ptr<engine::SoundChannel>& GameHarness::musicCh() { return main_->musicCh; }
+std::shared_ptr<engine::SoundChannel>& GameHarness::idleCh() { return main_->idleCh; }
+std::shared_ptr<engine::SoundChannel>& GameHarness::accCh() { return main_->accCh; }
+std::shared_ptr<engine::MovieClip>& GameHarness::preloaderScreen() {
+    return main_->preloaderScreen;
+}
+engine::AdNetwork*& GameHarness::adNetwork() { return main_->adNetwork; }
+
+void GameHarness::initiateEveryTime() { main_->initiateEveryTime(); }
+
+void GameHarness::initiateGame(double level) { main_->initiateGame(level); }
+
+void GameHarness::resetLevel(bool clear) { main_->resetLevel(clear); }
+
+void GameHarness::updateTimer() { main_->updateTimer(); }
+
+void GameHarness::pauseTimer() { main_->pauseTimer(); }
+
+void GameHarness::resumeTimer() { main_->resumeTimer(); }
+
+void GameHarness::pSound() { main_->pSound(); }
+
+void GameHarness::processSound() { main_->processSound(); }
+
+void GameHarness::stopMusic() { main_->stopMusic(); }
 
 void GameHarness::resetShared() { Main::resetStatics(); }
 

@@ -11,8 +11,11 @@
 class GameRoot;
 class Main;
 namespace engine {
+class AdNetwork;
 class MovieClip;
-}
+class Sound;
+class SoundChannel;
+}  // namespace engine
 
 // The whole game on the headless app, with its store in a fresh temporary folder. A test sees
 // the game through the queries below (the root as the screens see it, its clip, the screens,
@@ -37,6 +40,9 @@ public:
 
     GameHarness();
     explicit GameHarness(const Config& config);
+    // The game booted on an app the caller made (the desktop's launch, a window to open); the
+    // app's store folder stays the caller's.
+    explicit GameHarness(std::unique_ptr<engine::App> app);
     ~GameHarness();
 
     engine::App& app() { return *app_; }
@@ -47,7 +53,7 @@ public:
     // The root as a clip: the screens on it are its children, the last one on top.
     engine::MovieClip& rootClip();
     // The level run on screen (or last on screen); nullptr before the first.
-    LevelRun* run();
+    LevelRun* run() const;
     const std::filesystem::path& storeDir() const { return storeDir_; }
 
     // ---- Screens
@@ -55,19 +61,74 @@ public:
     std::vector<std::string> screens();
     std::string topScreen();
     // Opens `screen` on top of the root's others, as the button that leads there does
-    // (Results: the last run's results, "win" or "lost" as given).
-    void show(Screen screen, const std::string& result = "win");
+    // (Results: the results of the last run, as result() says it ended).
+    void show(Screen screen);
     // Takes every screen off the root.
     void clearScreens();
+    // Opens the library symbol `symbol` as a screen on top of the root's others.
+    std::shared_ptr<engine::MovieClip> open(const std::string& symbol);
     // The clip the root last opened for `screen` (nullptr before it has).
     std::shared_ptr<engine::MovieClip> screen(Screen screen);
-    // Whether the stage has the focus (false while the window is away).
-    bool focused();
-    void setFocus(bool focused);
+    // ---- What the root keeps between runs
+    void save();  // writes the progress to the store, as a won level does
+    // 1 until the player has first pressed PLAY (the instructions come first then).
+    int32_t& firstTimePlay();
+    // Whether the last level has been won (the congratulations shown).
+    bool& done();
+    // How the last run ended, "win" or "lost", as the results screen shows it.
+    std::string& result();
+    // Wreck restarts since the last results screen, and the run start before the last.
+    static int32_t& dieTime();
+    static bool& gameStartedLast();
+    // How far the back background trails the level (a divisor of the camera's moves).
+    static double& bgDifference();
+    static std::string convertToHHMMSS(double ms, bool hundredths = true);
 
-    // ---- The run's clock and what the root keeps between runs
-    double countdown();  // the countdown's milliseconds left
-    void save();         // writes the progress to the store, as a won level does
+    // ---- The root's own state, by the names the root gives it (read and set as the root's
+    // steps would)
+    bool& adsExiste();
+    bool& canShowInterstitial();
+    bool& canShowResults();
+    bool& controlPress();
+    bool& spacePress();
+    bool& idleSndIsPlaying();
+    bool& isAcc();
+    bool& isMusicMenu();
+    bool& isTimerPaused();
+    bool& notStarted();
+    bool& sendHighScore();
+    bool& showInterstitialAfterLoad();
+    bool& soundisplaying();
+    bool& stageFocus();
+    double& gameTime();
+    double& pauseMusicPosition();
+    double& pauseMusicPosition2();
+    double& timeBeforEndScreen();
+    double& nointernetscreenStartLevel();
+    double& timeStep();
+    double& velocityIterations();
+    double& positionIterations();
+    int32_t& totalStars();
+    std::string& results();
+    std::vector<double>& levelDuration();
+    std::vector<double>& playerSpeed();
+    std::shared_ptr<engine::Sound>& menuSnd();
+    std::shared_ptr<engine::SoundChannel>& musicCh();
+    std::shared_ptr<engine::SoundChannel>& idleCh();
+    std::shared_ptr<engine::SoundChannel>& accCh();
+    std::shared_ptr<engine::MovieClip>& preloaderScreen();
+    engine::AdNetwork*& adNetwork();
+
+    // ---- The root's steps, for a test that starts from the middle of the flow
+    void initiateEveryTime();
+    void initiateGame(double level);
+    void resetLevel(bool clear = true);  // the run's tear-down (clear: the screens too)
+    void updateTimer();
+    void pauseTimer();
+    void resumeTimer();
+    void pSound();  // the sound switch
+    void processSound();
+    void stopMusic();
 
     // Every class-wide member of the game back to its start value, for a fixture that builds
     // pieces of the game without a whole one.

@@ -193,7 +193,7 @@ int recordFocusBack(void* data, SDL_Event* e) {
     if (e->type != SDL_WINDOWEVENT || e->window.event != SDL_WINDOWEVENT_FOCUS_GAINED) return 1;
     at->seen = true;
     at->paused = SharedState::pauzaOn;
-    at->focused = at->game->focused();
+    at->focused = at->game->stageFocus();
     at->frameRate = at->stage->frameRate;
     return 1;
 }
@@ -226,7 +226,7 @@ TEST_F(SdlWindow, AMinimisedWindowPausesSilentlyUntilFocusReturns) {
             return;
         }
         if (!at.seen) return;
-        resumed = !SharedState::pauzaOn && game_->focused() && app_->stage().frameRate == 30;
+        resumed = !SharedState::pauzaOn && game_->stageFocus() && app_->stage().frameRate == 30;
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);

@@ -8,8 +8,9 @@
 #include <cstdio>
 #include <thread>
 
-#include "code/Main.h"
 #include "harness/GameHarness.h"
+#include "root/GameRoot.h"
+#include "root/SharedState.h"
 #include "tools/levelbot/DrivingBot.h"
 
 namespace {
@@ -45,10 +46,7 @@ protected:
         c.settings = {"feedServer=" + feed_.address()};
         return c;
     }
-    std::string top() {
-        auto& m = game_.main();
-        return m.numChildren() ? m.getChildAt(m.numChildren() - 1)->name : "";
-    }
+    std::string top() { return game_.topScreen(); }
     void press(const std::string& path) {
         ASSERT_TRUE(game_.click("root." + path))
             << path << " is not on screen (top: " << top() << ")";
@@ -63,8 +61,8 @@ protected:
         for (int64_t frame = 0; frame < 90 * 30 && !run.levelPass; ++frame) {
             game_.app().run([&] { bot.drive(); });
             game_.app().tick();
-            ASSERT_FALSE(run.fall) << "wrecked on level " << Main::currentLevel;
-            ASSERT_FALSE(run.gameOver) << "out of time on level " << Main::currentLevel;
+            ASSERT_FALSE(run.fall) << "wrecked on level " << SharedState::currentLevel;
+            ASSERT_FALSE(run.gameOver) << "out of time on level " << SharedState::currentLevel;
         }
         game_.app().run([&] { bot.releaseKeys(); });
         ASSERT_TRUE(game_.until([&] { return top() == "Win" || top() == "Congratulations"; }, 60));
@@ -89,7 +87,7 @@ TEST_F(Campaign, FromTheTitleToTheCongratulations) {
     std::vector<double> unlockedAt;
     for (int32_t level = 1; level <= 18; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
-        ASSERT_EQ(Main::currentLevel, level);
+        ASSERT_EQ(SharedState::currentLevel, level);
         winTheRun();
         if (HasFatalFailure()) return;
         if (level == 18) break;
@@ -97,18 +95,18 @@ TEST_F(Campaign, FromTheTitleToTheCongratulations) {
         press("Win.nextLevel");
         if (top() == "Select") {
             // A truck unlocked on the way: it is chosen already; on to the level selection.
-            unlockedAt.push_back(game_.main().selectableLevel);
-            EXPECT_EQ(Main::currentCar, game_.main().selectableCar - 1);
+            unlockedAt.push_back(game_.root().selectableLevel);
+            EXPECT_EQ(SharedState::currentCar, game_.root().selectableCar - 1);
             press("Select.playSelect");
             ASSERT_EQ(top(), "SelectLevel");
             press("SelectLevel.playSelectLvl");
         }
     }
     EXPECT_EQ(top(), "Congratulations");
-    EXPECT_TRUE(game_.main().done);
-    EXPECT_EQ(Main::currentLevel, 1);
-    EXPECT_EQ(game_.main().selectableLevel, 18);
-    EXPECT_EQ(game_.main().selectableCar, 5);
+    EXPECT_TRUE(game_.done());
+    EXPECT_EQ(SharedState::currentLevel, 1);
+    EXPECT_EQ(game_.root().selectableLevel, 18);
+    EXPECT_EQ(game_.root().selectableCar, 5);
     EXPECT_EQ(unlockedAt, (std::vector<double>{4, 7, 11, 15}));
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

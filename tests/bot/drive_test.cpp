@@ -27,7 +27,7 @@ TEST_P(EveryTruck, WinsTheLevel) {
     const int32_t level = GetParam();
     GameHarness game;
     game.toTitle();
-    LevelDrive drive(game.app(), game.main());
+    LevelDrive drive(game);
     for (int32_t truck = 0; truck <= 4; ++truck) {
         const LevelDrive::Result r = drive.run(level, truck, kAttempts);
         EXPECT_TRUE(r.won) << "level " << level << ", truck " << truck << ": " << r.failure

@@ -205,7 +205,7 @@ TEST(PlainDrive, ADriveComesOutTheSameAfterOtherDrives) {
 TEST(LevelDrive, AWonDriveRunsOnThroughTheEndDelayForItsObserver) {
     GameHarness game;
     game.toTitle();
-    LevelDrive drive(game.app(), game.main());
+    LevelDrive drive(game);
     drive.setRunOut(29);
     int64_t crossed = -1, last = -1;
     bool passedThroughout = true;

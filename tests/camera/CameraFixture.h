@@ -7,17 +7,19 @@
 #include <string>
 
 #include "code/GameClasses.h"
-#include "code/Main.h"
 #include "engine/app/Services.h"
 #include "engine/display/Stage.h"
 #include "engine/input/InputSystem.h"
 #include "engine/library/Library.h"
+#include "harness/BareRoot.h"
+#include "harness/GameHarness.h"
+#include "root/SharedState.h"
 
 // The real art and a real input system over a stage, with the root class's state fresh.
 class CameraFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        Main::resetStatics();
+        GameHarness::resetShared();
         ASSERT_TRUE(library.loadFolder(VM_ASSET_DIR "/library"));
         GameClasses::registerAll(library);
         std::random_device rd;
@@ -34,33 +36,33 @@ protected:
 
     void TearDown() override {
         stage.removeChildren();
-        main.reset();
+        root_.reset();
         engine::Services::get() = saved;
-        Main::resetStatics();
+        GameHarness::resetShared();
         std::filesystem::remove_all(storeDir);
     }
 
     // The root on the stage, as the app puts it there. The root measures the screen when it is
     // made; the geometry the test chose stays.
-    Main& makeMain() {
-        int32_t widthScale = Main::STAGEWIDTHScale, offset = Main::STAGEOFFSETTO0;
-        main = std::make_shared<Main>();
-        Main::STAGEWIDTHScale = widthScale;
-        Main::STAGEOFFSETTO0 = offset;
-        stage.addChild(main);
-        return *main;
+    BareRoot& makeRoot() {
+        int32_t widthScale = SharedState::STAGEWIDTHScale, offset = SharedState::STAGEOFFSETTO0;
+        root_ = std::make_unique<BareRoot>();
+        SharedState::STAGEWIDTHScale = widthScale;
+        SharedState::STAGEOFFSETTO0 = offset;
+        stage.addChild(root_->clip());
+        return *root_;
     }
 
     // Sets the screen geometry the way the root measures it.
     static void screen(int32_t widthScale) {
-        Main::STAGEWIDTHScale = widthScale;
-        Main::STAGEOFFSETTO0 = int32_t(-((widthScale - 700) / 2.0));
+        SharedState::STAGEWIDTHScale = widthScale;
+        SharedState::STAGEOFFSETTO0 = int32_t(-((widthScale - 700) / 2.0));
     }
 
     engine::Stage stage;
     engine::Library library;
     engine::InputSystem input{stage};
-    std::shared_ptr<Main> main;
+    std::unique_ptr<BareRoot> root_;
     std::filesystem::path storeDir;
     engine::Services saved;
 };

@@ -8,10 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "code/Main.h"
 #include "engine/display/Stage.h"
 #include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "root/GameRoot.h"
+#include "root/SharedState.h"
 #include "tools/levelbot/DrivingBot.h"
 #include "tools/levelbot/LevelDrive.h"
 
@@ -29,10 +30,10 @@ struct FollowCase {
 // Where the chassis leaves the visible screen, in design units; "" while it is inside.
 std::string outOfView(const engine::Stage& stage, const engine::DisplayObject& chassis) {
     const engine::Rect b = chassis.getBounds(&stage);
-    const double left = Main::STAGEOFFSETTO0;
-    const double right = left + Main::STAGEWIDTHScale;
+    const double left = SharedState::STAGEOFFSETTO0;
+    const double right = left + SharedState::STAGEWIDTHScale;
     char where[160] = "";
-    if (b.x < left || b.right() > right || b.y < 0 || b.bottom() > Main::STAGEHEIGHT)
+    if (b.x < left || b.right() > right || b.y < 0 || b.bottom() > SharedState::STAGEHEIGHT)
         std::snprintf(where, sizeof where, "chassis at x %.0f..%.0f, y %.0f..%.0f", b.x, b.right(),
                       b.y, b.bottom());
     return where;
@@ -54,7 +55,7 @@ protected:
 TEST_P(TruckInView, OnEveryFrameOfAWonRun) {
     const FollowCase& c = GetParam();
     GameHarness& game = *game_;
-    LevelDrive drive(game.app(), game.main());
+    LevelDrive drive(game);
     int32_t frames = 0, outside = 0;
     std::string first;
     const LevelDrive::Result r = drive.run(c.level, 0, 1, [&](int64_t frame, const DrivingBot&) {
@@ -73,9 +74,9 @@ TEST_P(TruckInView, OnEveryFrameOfAWonRun) {
 TEST_P(TruckInView, FromTheSetUpFrameOn) {
     const FollowCase& c = GetParam();
     GameHarness& game = *game_;
-    Main::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
-    Main& m = game.main();
-    game.app().run([&] { m.playGame(c.level); });
+    SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
+    GameHarness& m = game;
+    game.app().run([&] { m.root().playGame(c.level); });
     for (int32_t frame = 0; frame < 3; ++frame) {
         EXPECT_EQ(outOfView(game.app().stage(), *m.run()->playerCar), "") << "frame " << frame;
         for (int32_t i = 0; i < m.run()->l; ++i) {

@@ -19,8 +19,8 @@ engine::Point centreOf(const engine::DisplayObject& obj) {
 class InputTest : public CameraFixture {
 protected:
     // The root with its key handlers on the stage, as a level start hooks them.
-    Main& rootWithKeys() {
-        Main& root = makeMain();
+    BareRoot& rootWithKeys() {
+        BareRoot& root = makeRoot();
         stage.addEventListener(engine::EventType::KEY_DOWN, "keyPressed_handler",
                                [&root](engine::Event& e) {
                                    root.keyPressed_handler(static_cast<engine::KeyboardEvent&>(e));
@@ -33,8 +33,8 @@ protected:
     }
 
     // A level start's touch controls, set up by their first frame.
-    std::shared_ptr<ScreenControl> addControls(Main& root) {
-        auto control = std::dynamic_pointer_cast<ScreenControl>(root.addStage("ScreenControl"));
+    std::shared_ptr<ScreenControl> addControls(BareRoot& root) {
+        auto control = std::dynamic_pointer_cast<ScreenControl>(root.open("ScreenControl"));
         engine::MovieClip::drainScripts();
         return control;
     }
@@ -49,19 +49,19 @@ protected:
 };
 
 TEST_F(InputTest, KeysSetAndClearTheirOwnFlag) {
-    Main& root = rootWithKeys();
+    BareRoot& root = rootWithKeys();
     struct Key {
         uint32_t code;
         const char* name;
         std::function<bool&()> flag;
     };
     std::vector<Key> keys = {
-        {engine::Keys::UP, "up", []() -> bool& { return Main::isUp; }},
-        {engine::Keys::DOWN, "down", []() -> bool& { return Main::isDown; }},
-        {engine::Keys::RIGHT, "right", []() -> bool& { return Main::isRight; }},
-        {engine::Keys::LEFT, "left", []() -> bool& { return Main::isLeft; }},
-        {engine::Keys::SPACE, "space", [&root]() -> bool& { return root.spacePress; }},
-        {engine::Keys::CONTROL, "control", [&root]() -> bool& { return root.controlPress; }},
+        {engine::Keys::UP, "up", []() -> bool& { return SharedState::isUp; }},
+        {engine::Keys::DOWN, "down", []() -> bool& { return SharedState::isDown; }},
+        {engine::Keys::RIGHT, "right", []() -> bool& { return SharedState::isRight; }},
+        {engine::Keys::LEFT, "left", []() -> bool& { return SharedState::isLeft; }},
+        {engine::Keys::SPACE, "space", [&root]() -> bool& { return root.spacePress(); }},
+        {engine::Keys::CONTROL, "control", [&root]() -> bool& { return root.controlPress(); }},
     };
     for (auto& key : keys) {
         input.keyDown(key.code);
@@ -75,14 +75,14 @@ TEST_F(InputTest, KeysSetAndClearTheirOwnFlag) {
 TEST_F(InputTest, AnyKeyDownStartsTheRunAndNoKeyUpDoes) {
     rootWithKeys();
     input.keyUp(engine::Keys::UP);
-    EXPECT_FALSE(Main::gameStarted);
+    EXPECT_FALSE(SharedState::gameStarted);
     input.keyDown(65);  // a key that drives nothing
-    EXPECT_TRUE(Main::gameStarted);
-    EXPECT_FALSE(Main::isUp);
+    EXPECT_TRUE(SharedState::gameStarted);
+    EXPECT_FALSE(SharedState::isUp);
 }
 
 TEST_F(InputTest, EachPedalHoldsItsFlagWhileItsTouchIsDown) {
-    Main& root = makeMain();
+    BareRoot& root = makeRoot();
     auto control = addControls(root);
     ASSERT_TRUE(control);
     struct Pedal {
@@ -90,10 +90,10 @@ TEST_F(InputTest, EachPedalHoldsItsFlagWhileItsTouchIsDown) {
         bool& flag;
         int32_t& id;
     };
-    std::vector<Pedal> pedals = {{control->accPedal, Main::isUp, control->touchIDA},
-                                 {control->backPedal, Main::isDown, control->touchIDF},
-                                 {control->upPedal, Main::isRight, control->touchIDU},
-                                 {control->downPedal, Main::isLeft, control->touchIDD}};
+    std::vector<Pedal> pedals = {{control->accPedal, SharedState::isUp, control->touchIDA},
+                                 {control->backPedal, SharedState::isDown, control->touchIDF},
+                                 {control->upPedal, SharedState::isRight, control->touchIDU},
+                                 {control->downPedal, SharedState::isLeft, control->touchIDD}};
     for (auto& p : pedals) {
         ASSERT_TRUE(p.clip);
         ASSERT_EQ(p.clip->totalFrames(), 2) << p.clip->name;
@@ -113,83 +113,83 @@ TEST_F(InputTest, EachPedalHoldsItsFlagWhileItsTouchIsDown) {
 }
 
 TEST_F(InputTest, TwoFingersOnTwoPedalsLetGoOneAtATime) {
-    auto control = addControls(makeMain());
+    auto control = addControls(makeRoot());
     touch(1, *control->accPedal);
     touch(2, *control->upPedal);
-    EXPECT_TRUE(Main::isUp);
-    EXPECT_TRUE(Main::isRight);
+    EXPECT_TRUE(SharedState::isUp);
+    EXPECT_TRUE(SharedState::isRight);
     EXPECT_EQ(control->touchIDA, idOf(1));
     EXPECT_EQ(control->touchIDU, idOf(2));
     EXPECT_NE(control->touchIDA, control->touchIDU);
 
     lift(1, *control->accPedal);
-    EXPECT_FALSE(Main::isUp);
+    EXPECT_FALSE(SharedState::isUp);
     EXPECT_EQ(control->accPedal->currentFrame(), 1);
-    EXPECT_TRUE(Main::isRight) << "the other finger still holds its pedal";
+    EXPECT_TRUE(SharedState::isRight) << "the other finger still holds its pedal";
     EXPECT_EQ(control->upPedal->currentFrame(), 2);
     EXPECT_EQ(control->touchIDU, idOf(2));
 }
 
 TEST_F(InputTest, ASecondFingerOnAHeldPedalIsIgnored) {
-    auto control = addControls(makeMain());
+    auto control = addControls(makeRoot());
     touch(1, *control->backPedal);
     int32_t first = control->touchIDF;
     touch(2, *control->backPedal);
     EXPECT_EQ(control->touchIDF, first);
     lift(2, *control->backPedal);
-    EXPECT_TRUE(Main::isDown) << "lifting the second finger changes nothing";
+    EXPECT_TRUE(SharedState::isDown) << "lifting the second finger changes nothing";
     lift(1, *control->backPedal);
-    EXPECT_FALSE(Main::isDown);
+    EXPECT_FALSE(SharedState::isDown);
 }
 
 TEST_F(InputTest, OnlyWhereATouchBeginsCounts) {
-    auto control = addControls(makeMain());
+    auto control = addControls(makeRoot());
     // Slides from open ground onto the gas pedal: nothing is held.
     input.pointerDown(1, {350, 300}, false);
     input.pointerMove(1, centreOf(*control->accPedal), false);
-    EXPECT_FALSE(Main::isUp);
+    EXPECT_FALSE(SharedState::isUp);
     input.pointerUp(1, centreOf(*control->accPedal), false);
     // Slides off the gas pedal: it stays held until the finger lifts.
     touch(2, *control->accPedal);
     input.pointerMove(2, {350, 300}, false);
-    EXPECT_TRUE(Main::isUp);
+    EXPECT_TRUE(SharedState::isUp);
     input.pointerUp(2, {350, 300}, false);
-    EXPECT_FALSE(Main::isUp);
+    EXPECT_FALSE(SharedState::isUp);
 }
 
 TEST_F(InputTest, KeysAndPedalsShareTheFlagsAndTheLastEventWins) {
-    Main& root = rootWithKeys();
+    BareRoot& root = rootWithKeys();
     auto control = addControls(root);
     touch(1, *control->accPedal);
     input.keyDown(engine::Keys::UP);
     input.keyUp(engine::Keys::UP);
-    EXPECT_FALSE(Main::isUp);
+    EXPECT_FALSE(SharedState::isUp);
     EXPECT_EQ(control->accPedal->currentFrame(), 2);
     touch(2, *control->accPedal);
-    EXPECT_FALSE(Main::isUp) << "the pedal is still held by the first finger";
+    EXPECT_FALSE(SharedState::isUp) << "the pedal is still held by the first finger";
     EXPECT_EQ(control->touchIDA, idOf(1));
 }
 
 TEST_F(InputTest, TakingAPedalStartsTheRun) {
-    auto control = addControls(makeMain());
-    ASSERT_FALSE(Main::gameStarted);
+    auto control = addControls(makeRoot());
+    ASSERT_FALSE(SharedState::gameStarted);
     touch(1, *control->downPedal);
-    EXPECT_TRUE(Main::gameStarted);
+    EXPECT_TRUE(SharedState::gameStarted);
 }
 
 TEST_F(InputTest, SetUpSwitchesToTouchPointsAndAnchorsThePedalsOnce) {
     for (int32_t width : {700, 933, 656}) {
         screen(width);
         input.setMode(engine::InputMode::Gesture);
-        Main& root = makeMain();
-        auto control = std::dynamic_pointer_cast<ScreenControl>(root.addStage("ScreenControl"));
+        BareRoot& root = makeRoot();
+        auto control = std::dynamic_pointer_cast<ScreenControl>(root.open("ScreenControl"));
         ASSERT_TRUE(control);
         EXPECT_EQ(control->y, 525);
         double acc = control->accPedal->x, back = control->backPedal->x;
         double up = control->upPedal->x, down = control->downPedal->x;
         engine::MovieClip::drainScripts();
         EXPECT_EQ(input.mode(), engine::InputMode::TouchPoint);
-        int32_t offset = Main::STAGEOFFSETTO0;
+        int32_t offset = SharedState::STAGEOFFSETTO0;
         EXPECT_EQ(control->upPedal->x, up + offset) << width;
         EXPECT_EQ(control->downPedal->x, down + offset) << width;
         EXPECT_EQ(control->backPedal->x, back - offset) << width;
@@ -205,8 +205,9 @@ TEST_F(InputTest, SetUpSwitchesToTouchPointsAndAnchorsThePedalsOnce) {
 TEST_F(InputTest, PedalsFitAPhoneScreen) {
     for (int32_t width : {700, 933, 1166}) {
         screen(width);
-        auto control = addControls(makeMain());
-        double left = Main::STAGEOFFSETTO0, right = left + width, middle = left + width / 2.0;
+        auto control = addControls(makeRoot());
+        double left = SharedState::STAGEOFFSETTO0, right = left + width,
+               middle = left + width / 2.0;
         std::vector<std::shared_ptr<engine::MovieClip>> pedals = {
             control->accPedal, control->backPedal, control->upPedal, control->downPedal};
         for (auto& p : pedals) {
@@ -234,25 +235,25 @@ TEST_F(InputTest, PedalsFitAPhoneScreen) {
 }
 
 TEST_F(InputTest, LeavingTheStageTakesOffOnlyItsOwnListeners) {
-    Main& root = makeMain();
+    BareRoot& root = makeRoot();
     size_t before = stage.listenerCount(engine::EventType::TOUCH_BEGIN);
     auto older = addControls(root);
     auto newer = addControls(root);
     EXPECT_EQ(stage.listenerCount(engine::EventType::TOUCH_BEGIN), before + 2);
 
-    root.removeChild(older.get());
+    root.clip()->removeChild(older.get());
     EXPECT_EQ(stage.listenerCount(engine::EventType::TOUCH_BEGIN), before + 1);
     EXPECT_EQ(stage.listenerCount(engine::EventType::TOUCH_END), before + 1);
     touch(1, *newer->accPedal);
-    EXPECT_TRUE(Main::isUp);
+    EXPECT_TRUE(SharedState::isUp);
     EXPECT_EQ(older->touchIDA, ScreenControl::kFree);
     lift(1, *newer->accPedal);
 
-    root.removeAllChilds(root);
+    root.clearScreens();
     EXPECT_EQ(stage.listenerCount(engine::EventType::TOUCH_BEGIN), before);
     EXPECT_EQ(stage.listenerCount(engine::EventType::TOUCH_END), before);
     input.pointerDown(2, {650, 430}, false);
-    EXPECT_FALSE(Main::isUp);
+    EXPECT_FALSE(SharedState::isUp);
 }
 
 TEST_F(InputTest, AControlGoneBeforeItsStageLeavesNoDanglingHandler) {
@@ -263,7 +264,7 @@ TEST_F(InputTest, AControlGoneBeforeItsStageLeavesNoDanglingHandler) {
     control.reset();
     input.pointerDown(1, gas, false);
     input.pointerUp(1, gas, false);
-    EXPECT_FALSE(Main::isUp);
+    EXPECT_FALSE(SharedState::isUp);
 }
 
 // The names the game reads from the head-up display and the other screens it makes by name.

@@ -22,12 +22,13 @@ struct Rig {
     std::vector<std::pair<int32_t, int32_t>> scrolls;
 
     Rig() {
-        zone = engine::Rect::of(Main::STAGEWIDTHScale / 3.5, Main::STAGEHEIGHT / 2.0, 1, 1);
+        zone = engine::Rect::of(SharedState::STAGEWIDTHScale / 3.5, SharedState::STAGEHEIGHT / 2.0,
+                                1, 1);
         container->scaleX = container->scaleY = 2.6;
-        container->x = Main::STAGEOFFSETTO0;
+        container->x = SharedState::STAGEOFFSETTO0;
         container->addChild(chassis);
-        camera = std::make_unique<Viewport>(zone, 30, container, chassis, Main::STAGEWIDTHScale,
-                                            Main::STAGEHEIGHT);
+        camera = std::make_unique<Viewport>(zone, 30, container, chassis,
+                                            SharedState::STAGEWIDTHScale, SharedState::STAGEHEIGHT);
         camera->addEventListener(ViewportScroll::ON_SCROLL, "record", [this](engine::Event& e) {
             auto& s = static_cast<ViewportScroll&>(e);
             scrolls.emplace_back(s.x, s.y);
@@ -150,7 +151,7 @@ TEST_F(ViewportTest, ChassisWithNoPositionAsksForNoRunawayMove) {
     screen(933);
     Rig rig;
     rig.container->x = -2000;
-    rig.chassis->x = Main::NaN;
+    rig.chassis->x = SharedState::NaN;
     rig.chassis->y = 263.25 / 2.6;
     rig.camera->updateViewport();
     EXPECT_EQ(rig.camera->actorX, 0);
@@ -160,13 +161,13 @@ TEST_F(ViewportTest, ChassisWithNoPositionAsksForNoRunawayMove) {
 
 TEST_F(ViewportTest, ScrollMovesTheLevelAndTheFrontBackgroundByTheDivisor) {
     screen(933);
-    Main& root = makeMain();
-    root.run_ = std::make_unique<LevelRun>(9.8);
+    BareRoot& root = makeRoot();
+    root.startRun(9.8);
     Rig rig;
     root.run()->levelContainer = rig.container;
     root.run()->background = std::make_shared<engine::MovieClip>();
-    root.run()->background->x = Main::STAGEOFFSETTO0;
-    Main::bgDifference = 23;
+    root.run()->background->x = SharedState::STAGEOFFSETTO0;
+    GameHarness::bgDifference() = 23;
     rig.camera->addEventListener(ViewportScroll::ON_SCROLL, "onScroll", [&](engine::Event& e) {
         root.onScroll(static_cast<ViewportScroll&>(e));
     });
@@ -198,11 +199,11 @@ TEST_F(ViewportTest, ScrollMovesTheLevelAndTheFrontBackgroundByTheDivisor) {
 }
 
 TEST_F(ViewportTest, ScrollBeforeAnyLevelStartLeavesTheBackgroundInPlace) {
-    Main& root = makeMain();
-    root.run_ = std::make_unique<LevelRun>(9.8);
+    BareRoot& root = makeRoot();
+    root.startRun(9.8);
     root.run()->levelContainer = std::make_shared<engine::MovieClip>();
     root.run()->background = std::make_shared<engine::MovieClip>();
-    ASSERT_EQ(Main::bgDifference, 0);
+    ASSERT_EQ(GameHarness::bgDifference(), 0);
     ViewportScroll e(ViewportScroll::ON_SCROLL, false, -40, 0);
     root.onScroll(e);
     EXPECT_EQ(root.run()->levelContainer->x, -40);
@@ -256,16 +257,17 @@ TEST_F(ViewportTest, FrontLayerNeverRunsOutAcrossALevel) {
             ASSERT_EQ(layer->totalFrames(), 4);
             layer->gotoAndStop(look);
             layer->scaleX = layer->scaleY = 2;
-            layer->x = Main::STAGEOFFSETTO0;
+            layer->x = SharedState::STAGEOFFSETTO0;
             double divisor = Viewport::parallaxDivisor(layer->width());
             EXPECT_EQ(divisor, 19) << "look " << look;
 
             Rig rig;
             const double lastStep = 200;  // faster than any truck moves in a frame
-            double travel = Main::STAGEOFFSETTO0 - rig.camera->rightBound() + lastStep;
+            double travel = SharedState::STAGEOFFSETTO0 - rig.camera->rightBound() + lastStep;
             engine::Rect start = layer->boundsInParent();
-            EXPECT_LE(start.x, Main::STAGEOFFSETTO0 - lastStep / divisor) << width << " " << look;
-            EXPECT_GE(start.right() - travel / divisor, Main::STAGEOFFSETTO0 + width)
+            EXPECT_LE(start.x, SharedState::STAGEOFFSETTO0 - lastStep / divisor)
+                << width << " " << look;
+            EXPECT_GE(start.right() - travel / divisor, SharedState::STAGEOFFSETTO0 + width)
                 << width << " " << look;
             EXPECT_GE(start.bottom(), 525) << width << " " << look;
         }

@@ -4,10 +4,11 @@
 
 #include <functional>
 
-#include "code/Main.h"
 #include "engine/ads/AdNetwork.h"
 #include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "root/GameRoot.h"
+#include "root/SharedState.h"
 
 namespace {
 
@@ -46,15 +47,14 @@ class AdsFlow : public ::testing::Test {
 protected:
     void start(bool supported = true) {
         ads_.supported = supported;
-        game_.main().adNetwork = &ads_;
+        game_.adNetwork() = &ads_;
         game_.toTitle();
-        Main::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
+        SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
     }
-    Main& main() { return game_.main(); }
     void run(const std::function<void()>& work) { game_.app().run(work); }
     // A run that reaches the finish and ends after its end delay.
     void winARun() {
-        run([&] { main().playGame(1); });
+        run([&] { game_.root().playGame(1); });
         game_.frames(2);
         game_.run()->levelPass = true;
         game_.frames(31);
@@ -66,9 +66,9 @@ protected:
 TEST_F(AdsFlow, AnUnsupportedDeviceIsAskedNothing) {
     start(false);
     winARun();
-    run([&] { main().showSelect(); });
+    run([&] { game_.show(GameHarness::Screen::Select); });
     EXPECT_TRUE(ads_.calls.empty());
-    EXPECT_FALSE(main().adsExiste);
+    EXPECT_FALSE(game_.adsExiste());
     EXPECT_FALSE(ads_.hasEventListener(engine::AdEvent::INTERSTITIAL_RECEIVED));
 }
 
@@ -83,9 +83,9 @@ TEST_F(AdsFlow, SetUpGivesTheDevicesIdsListensAndFetchesThenOneBanner) {
          {engine::AdEvent::INTERSTITIAL_RECEIVED, engine::AdEvent::INTERSTITIAL_PRESENTED,
           engine::AdEvent::INTERSTITIAL_DISMISSED, engine::AdEvent::LEAVE_APPLICATION})
         EXPECT_TRUE(ads_.hasEventListener(e)) << e;
-    run([&] { main().showSelect(); });
-    run([&] { main().playGame(1); });
-    run([&] { main().doPause(); });
+    run([&] { game_.show(GameHarness::Screen::Select); });
+    run([&] { game_.root().playGame(1); });
+    run([&] { game_.root().doPause(); });
     EXPECT_EQ(ads_.count("banner"), 1u) << "asked for once, with the first title";
 }
 
@@ -96,11 +96,11 @@ TEST_F(AdsFlow, ARunsEndAsksTwiceAndAFetchedOneShowsOnArrival) {
     winARun();
     // showResults shows the ready one; the loop's request then finds none and marks one.
     EXPECT_EQ(ads_.calls, (std::vector<std::string>{"show", "fetch"}));
-    EXPECT_TRUE(main().showInterstitialAfterLoad);
+    EXPECT_TRUE(game_.showInterstitialAfterLoad());
     ads_.ready = true;
     ads_.send(engine::AdEvent::INTERSTITIAL_RECEIVED);
     EXPECT_EQ(ads_.calls.back(), "show");
-    EXPECT_FALSE(main().showInterstitialAfterLoad);
+    EXPECT_FALSE(game_.showInterstitialAfterLoad());
 
     ads_.calls.clear();
     ads_.ready = false;
@@ -110,26 +110,27 @@ TEST_F(AdsFlow, ARunsEndAsksTwiceAndAFetchedOneShowsOnArrival) {
 
 TEST_F(AdsFlow, TheFifthWreckRestartAsksForOneWithoutMarkingIt) {
     start();
-    run([&] { main().playGame(1); });
+    run([&] { game_.root().playGame(1); });
     game_.frames(2);
     for (int i = 0; i < 5; ++i) {
         ads_.calls.clear();
         game_.run()->fall = true;
         game_.frames(31);
     }
-    EXPECT_EQ(Main::dieTime, 0) << "counted up to five and started again";
+    EXPECT_EQ(GameHarness::dieTime(), 0) << "counted up to five and started again";
     EXPECT_EQ(ads_.calls, std::vector<std::string>{"fetch"});
-    EXPECT_FALSE(main().showInterstitialAfterLoad);
+    EXPECT_FALSE(game_.showInterstitialAfterLoad());
 }
 
 TEST_F(AdsFlow, ClosingAnInterstitialBringsTheBannerBackAndLeavingDisposes) {
     start();
-    run([&] { main().playGame(1); });
+    run([&] { game_.root().playGame(1); });
     ads_.calls.clear();
     ads_.send(engine::AdEvent::INTERSTITIAL_PRESENTED);
     ads_.send(engine::AdEvent::INTERSTITIAL_DISMISSED);
     EXPECT_EQ(ads_.calls, (std::vector<std::string>{"hide", "banner", "fetch"}));
-    EXPECT_TRUE(main().hasListener(engine::EventType::ENTER_FRAME, "Update")) << "the run goes on";
+    EXPECT_TRUE(game_.rootClip().hasListener(engine::EventType::ENTER_FRAME, "Update"))
+        << "the run goes on";
     ads_.send(engine::AdEvent::LEAVE_APPLICATION);
     EXPECT_EQ(ads_.calls.back(), "dispose");
 }
@@ -162,10 +163,10 @@ TEST(DemoBanner, CoversNoButtonOrPedalOnAnyScreenShape) {
         c.settings = {"ads=demo"};
         GameHarness game(c);
         game.toTitle();
-        Main::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
+        SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
         const std::function<void()> screensToCheck[] = {
             [] {},
-            [&] { game.main().playGame(1); },
+            [&] { game.root().playGame(1); },
         };
         for (auto& open : screensToCheck) {
             game.app().run(open);
@@ -174,7 +175,7 @@ TEST(DemoBanner, CoversNoButtonOrPedalOnAnyScreenShape) {
             ASSERT_TRUE(banner) << w << "x" << h;
             const engine::Rect b = banner->getBounds(nullptr);
             std::vector<const engine::DisplayObject*> buttons;
-            collectButtons(game.main(), buttons);
+            collectButtons(game.rootClip(), buttons);
             for (auto* pedal : {"accPedal", "backPedal", "upPedal", "downPedal"})
                 if (auto* p = game.find(std::string("root.ScreenControl.") + pedal))
                     buttons.push_back(p);

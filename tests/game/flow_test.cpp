@@ -5,10 +5,12 @@
 #include <functional>
 #include <sstream>
 
-#include "code/Main.h"
 #include "engine/net/UrlOpener.h"
 #include "engine/sound/SoundSystem.h"
+#include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "root/GameRoot.h"
+#include "root/SharedState.h"
 #include "support/GameScreens.h"
 
 namespace {
@@ -22,10 +24,12 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    bool running() { return main().hasListener(engine::EventType::ENTER_FRAME, "Update"); }
+    bool running() {
+        return game_.rootClip().hasListener(engine::EventType::ENTER_FRAME, "Update");
+    }
     void toScreen(const std::function<void()>& opener) {
         run([&] {
-            main().removeAllChilds(main());
+            game_.clearScreens();
             opener();
         });
     }
@@ -34,95 +38,95 @@ protected:
 // Every button's row of the click table, from the screen it sits on to what follows.
 struct Row {
     const char* what;
-    std::function<void(Main&)> before;  // state and screen the click starts from
+    std::function<void(GameHarness&)> before;  // state and screen the click starts from
     const char* button;
     std::vector<std::string> after;  // the root's children after it
     bool saves;
 };
 
 TEST_F(Flow, EveryButtonLeadsWhereItsRowSays) {
-    const auto title = [](Main& m) { m.removeAllChilds(m), m.showTitle(false); };
+    const auto title = [](GameHarness& m) { m.clearScreens(), m.show(GameHarness::Screen::Title); };
     const Row rows[] = {
         {"play on a first start",
-         [&](Main& m) { title(m); },
+         [&](GameHarness& m) { title(m); },
          "TitleScreen.playTitle",
          {"Instructions"},
          false},
         {"play once a run has started",
-         [&](Main& m) {
-             m.firstTimePlay = 0;
+         [&](GameHarness& m) {
+             m.firstTimePlay() = 0;
              title(m);
          },
          "TitleScreen.playTitle",
          {"Select"},
          false},
         {"options lie over the title",
-         [&](Main& m) { title(m); },
+         [&](GameHarness& m) { title(m); },
          "TitleScreen.options",
          {"TitleScreen", "Options"},
          false},
         {"back from the options takes them alone",
-         [&](Main& m) {
+         [&](GameHarness& m) {
              title(m);
-             m.showOptions();
+             m.show(GameHarness::Screen::Options);
          },
          "Options.backOptions",
          {"TitleScreen"},
          false},
         {"instructions from the options",
-         [&](Main& m) {
+         [&](GameHarness& m) {
              title(m);
-             m.showOptions();
+             m.show(GameHarness::Screen::Options);
          },
          "Options.instructionsBtn",
          {"Instructions"},
          false},
         {"the sound switch saves",
-         [&](Main& m) {
+         [&](GameHarness& m) {
              title(m);
-             m.showOptions();
+             m.show(GameHarness::Screen::Options);
          },
          "Options.instructionsSound",
          {"TitleScreen", "Options"},
          true},
         {"play from the instructions",
-         [](Main& m) { m.showInstructions(); },
+         [](GameHarness& m) { m.show(GameHarness::Screen::Instructions); },
          "Instructions.playInstr",
          {"Select"},
          false},
         {"back from the instructions saves",
-         [](Main& m) { m.showInstructions(); },
+         [](GameHarness& m) { m.show(GameHarness::Screen::Instructions); },
          "Instructions.backInstr",
          {"TitleScreen"},
          true},
         {"play from the truck selection saves",
-         [](Main& m) { m.showSelect(); },
+         [](GameHarness& m) { m.show(GameHarness::Screen::Select); },
          "Select.playSelect",
          {"SelectLevel"},
          true},
         {"back from the trucks on a first start",
-         [](Main& m) { m.showSelect(); },
+         [](GameHarness& m) { m.show(GameHarness::Screen::Select); },
          "Select.backSelect",
          {"Instructions"},
          false},
         {"back from the trucks later",
-         [](Main& m) {
-             m.firstTimePlay = 0;
-             m.showSelect();
+         [](GameHarness& m) {
+             m.firstTimePlay() = 0;
+             m.show(GameHarness::Screen::Select);
          },
          "Select.backSelect",
          {"TitleScreen"},
          false},
         {"back from the levels",
-         [](Main& m) { m.selectLevel(); },
+         [](GameHarness& m) { m.show(GameHarness::Screen::SelectLevel); },
          "SelectLevel.backSelectLvl",
          {"Select"},
          false},
         {"lost: restart opens the trucks",
-         [](Main& m) {
-             m.playGame(1);
-             m.result = "lost";
-             m.showResults();
+         [](GameHarness& m) {
+             m.root().playGame(1);
+             m.result() = "lost";
+             m.show(GameHarness::Screen::Results);
          },
          "Lost.restart",
          {"Select"},
@@ -130,8 +134,8 @@ TEST_F(Flow, EveryButtonLeadsWhereItsRowSays) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        main().firstTimePlay = 1;
-        toScreen([&] { r.before(main()); });
+        game_.firstTimePlay() = 1;
+        toScreen([&] { r.before(game_); });
         forgetStore();
         press(r.button);
         EXPECT_EQ(screens(), r.after);
@@ -140,46 +144,47 @@ TEST_F(Flow, EveryButtonLeadsWhereItsRowSays) {
 }
 
 TEST_F(Flow, PlayOnTheLevelSelectionStartsTheCurrentLevel) {
-    main().selectableLevel = 3;
-    Main::currentLevel = 3;
-    toScreen([&] { main().selectLevel(); });
+    game_.root().selectableLevel = 3;
+    SharedState::currentLevel = 3;
+    toScreen([&] { game_.show(GameHarness::Screen::SelectLevel); });
     press("SelectLevel.playSelectLvl");
     EXPECT_TRUE(running());
-    EXPECT_EQ(Main::currentLevel, 3);
-    EXPECT_EQ(main().firstTimePlay, 0);
+    EXPECT_EQ(SharedState::currentLevel, 3);
+    EXPECT_EQ(game_.firstTimePlay(), 0);
 }
 
 TEST_F(Flow, WithoutFocusTheButtonsDoNothingNotEvenClick) {
-    toScreen([&] { main().showTitle(false); });
-    main().stageFocus = false;
+    toScreen([&] { game_.show(GameHarness::Screen::Title); });
+    game_.stageFocus() = false;
     hush();
     press("TitleScreen.playTitle");
     EXPECT_EQ(screens(), std::vector<std::string>{"TitleScreen"});
     EXPECT_FALSE(clickHeard());
-    main().stageFocus = true;
+    game_.stageFocus() = true;
     press("TitleScreen.playTitle");
     EXPECT_EQ(screens(), std::vector<std::string>{"Instructions"});
     EXPECT_TRUE(clickHeard());
 }
 
 TEST_F(Flow, TheClickSoundFollowsTheSoundSetting) {
-    toScreen([&] { main().showInstructions(); });
-    Main::soundOn = false;
+    toScreen([&] { game_.show(GameHarness::Screen::Instructions); });
+    SharedState::soundOn = false;
     hush();
     press("Instructions.playInstr");
     EXPECT_FALSE(clickHeard());
     // Turning sound on from the switch: only the switch's own click is heard.
     toScreen([&] {
-        main().showTitle(false);
-        main().showOptions();
+        game_.show(GameHarness::Screen::Title);
+        game_.show(GameHarness::Screen::Options);
     });
     press("Options.instructionsSound");
-    EXPECT_TRUE(Main::soundOn);
+    EXPECT_TRUE(SharedState::soundOn);
     EXPECT_TRUE(clickHeard());
-    auto toggle = main().optionsScreen->child<engine::MovieClip>("instructionsSound");
+    auto toggle =
+        game_.screen(GameHarness::Screen::Options)->child<engine::MovieClip>("instructionsSound");
     EXPECT_EQ(toggle->currentFrame(), 1);
     press("Options.instructionsSound");
-    EXPECT_FALSE(Main::soundOn);
+    EXPECT_FALSE(SharedState::soundOn);
     EXPECT_EQ(toggle->currentFrame(), 2);
 }
 
@@ -189,12 +194,12 @@ TEST_F(Flow, TheStoreLinkFollowsTheDeviceAndLeavesTheScreen) {
         const char* address;
     };
     const Device devices[] = {
-        {Main::ANDROID_DEVICE, "market://search?q=pub:VellamuntGames"},
-        {Main::iOS_DEVICE, "itms-apps://apps.vellamunt.example/apps/vellamunt-games"},
+        {SharedState::ANDROID_DEVICE, "market://search?q=pub:VellamuntGames"},
+        {SharedState::iOS_DEVICE, "itms-apps://apps.vellamunt.example/apps/vellamunt-games"},
     };
     for (const Device& d : devices) {
-        Main::TYPE_DEVICE = d.type;
-        toScreen([&] { main().showInstructions(); });
+        SharedState::TYPE_DEVICE = d.type;
+        toScreen([&] { game_.show(GameHarness::Screen::Instructions); });
         press("Instructions.moreg");
         ASSERT_FALSE(game_.app().urls().opened().empty());
         EXPECT_EQ(game_.app().urls().opened().back(), d.address);
@@ -206,20 +211,20 @@ TEST_F(Flow, EveryScreensMoreGamesOpensTheStoreLinkAndTheScreenStays) {
     const std::string link = "market://search?q=pub:VellamuntGames";
     auto ended = [&](const char* result, double level) {
         return [&, result, level] {
-            main().playGame(level);
-            main().result = result;
-            main().showResults();
+            game_.root().playGame(level);
+            game_.result() = result;
+            game_.show(GameHarness::Screen::Results);
         };
     };
     const std::pair<const char*, std::function<void()>> screensWithIt[] = {
-        {"TitleScreen", [&] { main().showTitle(false); }},
-        {"Instructions", [&] { main().showInstructions(); }},
-        {"Select", [&] { main().showSelect(); }},
-        {"SelectLevel", [&] { main().selectLevel(); }},
+        {"TitleScreen", [&] { game_.show(GameHarness::Screen::Title); }},
+        {"Instructions", [&] { game_.show(GameHarness::Screen::Instructions); }},
+        {"Select", [&] { game_.show(GameHarness::Screen::Select); }},
+        {"SelectLevel", [&] { game_.show(GameHarness::Screen::SelectLevel); }},
         {"Pauza",
          [&] {
-             main().playGame(1);
-             main().doPause();
+             game_.root().playGame(1);
+             game_.root().doPause();
          }},
         {"Win", ended("win", 1)},
         {"Lost", ended("lost", 1)},
@@ -227,8 +232,8 @@ TEST_F(Flow, EveryScreensMoreGamesOpensTheStoreLinkAndTheScreenStays) {
     };
     for (const auto& [screen, open] : screensWithIt) {
         SCOPED_TRACE(screen);
-        main().done = false;
-        main().selectableLevel = 18;
+        game_.done() = false;
+        game_.root().selectableLevel = 18;
         toScreen(open);
         ASSERT_EQ(top(), screen);
         const auto before = screens();
@@ -238,8 +243,8 @@ TEST_F(Flow, EveryScreensMoreGamesOpensTheStoreLinkAndTheScreenStays) {
         EXPECT_EQ(game_.app().urls().opened().back(), link);
         EXPECT_EQ(screens(), before);
         run([&] {
-            Main::pauzaOn = false;
-            main().resetLevel();
+            SharedState::pauzaOn = false;
+            game_.resetLevel();
         });
     }
 }
@@ -254,12 +259,12 @@ TEST_F(Flow, TheTruckSelectionUnlocksOneTruckAtATime) {
         {18, 1, 0, 2, 1}, {18, 4, 0, 5, 4}, {18, 5, 2, 5, 2},
     };
     for (const Case& c : cases) {
-        main().selectableLevel = c.selectableLevel;
-        main().selectableCar = c.selectableCar;
-        Main::currentCar = c.currentCar;
-        toScreen([&] { main().showSelect(); });
-        EXPECT_EQ(main().selectableCar, c.wantSelectable) << c.selectableLevel;
-        EXPECT_EQ(Main::currentCar, c.wantCurrent) << c.selectableLevel;
+        game_.root().selectableLevel = c.selectableLevel;
+        game_.root().selectableCar = c.selectableCar;
+        SharedState::currentCar = c.currentCar;
+        toScreen([&] { game_.show(GameHarness::Screen::Select); });
+        EXPECT_EQ(game_.root().selectableCar, c.wantSelectable) << c.selectableLevel;
+        EXPECT_EQ(SharedState::currentCar, c.wantCurrent) << c.selectableLevel;
     }
 }
 
@@ -275,16 +280,16 @@ TEST_F(Flow, NextLevelRaisesTheLevelOrOpensADueTruckFirst) {
         {18, 18, 5, 18, false},
     };
     for (const Case& c : cases) {
-        main().selectableLevel = c.selectableLevel;
-        main().selectableCar = c.selectableCar;
-        main().done = true;  // level 18 shows the win screen once the game has been won
+        game_.root().selectableLevel = c.selectableLevel;
+        game_.root().selectableCar = c.selectableCar;
+        game_.done() = true;  // level 18 shows the win screen once the game has been won
         run([&] {
-            main().playGame(c.level);
-            main().result = "win";
-            main().showResults();
+            game_.root().playGame(c.level);
+            game_.result() = "win";
+            game_.show(GameHarness::Screen::Results);
         });
         press("Win.nextLevel");
-        EXPECT_EQ(Main::currentLevel, c.wantLevel) << c.level;
+        EXPECT_EQ(SharedState::currentLevel, c.wantLevel) << c.level;
         EXPECT_EQ(screens().back() == "Select", c.wantSelect) << c.level;
         EXPECT_EQ(running(), !c.wantSelect) << c.level;
     }
@@ -293,36 +298,36 @@ TEST_F(Flow, NextLevelRaisesTheLevelOrOpensADueTruckFirst) {
 TEST_F(Flow, ResetReplaysTheLevelAndPlayAgainGoesHome) {
     for (const char* result : {"lost", "win"}) {
         SCOPED_TRACE(result);
-        main().selectableLevel = 2;
+        game_.root().selectableLevel = 2;
         run([&] {
-            main().playGame(2);
-            main().result = result;
-            main().showResults();
+            game_.root().playGame(2);
+            game_.result() = result;
+            game_.show(GameHarness::Screen::Results);
         });
-        EXPECT_EQ(main().selectableLevel, std::string(result) == "win" ? 3 : 2);
+        EXPECT_EQ(game_.root().selectableLevel, std::string(result) == "win" ? 3 : 2);
         press(std::string(std::string(result) == "win" ? "Win" : "Lost") + ".reset");
         EXPECT_TRUE(running());
-        EXPECT_EQ(Main::currentLevel, 2) << "the same level again, not the unlocked one";
+        EXPECT_EQ(SharedState::currentLevel, 2) << "the same level again, not the unlocked one";
         EXPECT_EQ(screens().back(), "ScreenControl");
-        EXPECT_TRUE(main().idleSndIsPlaying) << "a new run's engine";
-        EXPECT_FALSE(main().isAcc);
+        EXPECT_TRUE(game_.idleSndIsPlaying()) << "a new run's engine";
+        EXPECT_FALSE(game_.isAcc());
     }
 
-    main().selectableLevel = 18;
+    game_.root().selectableLevel = 18;
     run([&] {
-        main().playGame(18);
-        main().result = "win";
-        main().showResults();
+        game_.root().playGame(18);
+        game_.result() = "win";
+        game_.show(GameHarness::Screen::Results);
     });
     EXPECT_EQ(screens().back(), "Congratulations");
     press("Congratulations.reset");
-    EXPECT_EQ(Main::currentLevel, 1) << "the congratulations make level 1 current";
+    EXPECT_EQ(SharedState::currentLevel, 1) << "the congratulations make level 1 current";
 
     run([&] {
-        main().playGame(18);
-        main().done = false;
-        main().result = "win";
-        main().showResults();
+        game_.root().playGame(18);
+        game_.done() = false;
+        game_.result() = "win";
+        game_.show(GameHarness::Screen::Results);
     });
     forgetStore();
     press("Congratulations.playAgain");
@@ -331,17 +336,17 @@ TEST_F(Flow, ResetReplaysTheLevelAndPlayAgainGoesHome) {
 }
 
 TEST_F(Flow, TheNoInternetScreenLeadsToTheTrucksAndKeepsTheRaisedLevel) {
-    Main::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = false;
-    main().selectableLevel = 5;
+    SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = false;
+    game_.root().selectableLevel = 5;
     run([&] {
-        main().playGame(4);
-        main().result = "win";
-        main().showResults();
+        game_.root().playGame(4);
+        game_.result() = "win";
+        game_.show(GameHarness::Screen::Results);
     });
-    main().selectableCar = 2;  // no truck due on the way
+    game_.root().selectableCar = 2;  // no truck due on the way
     press("Win.nextLevel");
     EXPECT_EQ(screens(), std::vector<std::string>{"NoInternetScreen"});
-    EXPECT_EQ(Main::currentLevel, 5);
+    EXPECT_EQ(SharedState::currentLevel, 5);
     hush();
     press("NoInternetScreen.playMenuNoInternet");
     EXPECT_EQ(screens(), std::vector<std::string>{"Select"});
@@ -351,72 +356,72 @@ TEST_F(Flow, TheNoInternetScreenLeadsToTheTrucksAndKeepsTheRaisedLevel) {
 // The gate changes no music: the track that plays goes on, from the level board's menu track
 // and from the results' menu track alike.
 TEST_F(Flow, TheNoInternetScreenKeepsTheMusicPlaying) {
-    Main::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = false;
-    main().selectableLevel = 6;
+    SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = false;
+    game_.root().selectableLevel = 6;
     const std::pair<const char*, std::function<void()>> ways[] = {
-        {"a level button", [&] { main().playGame(6); }},
+        {"a level button", [&] { game_.root().playGame(6); }},
         {"the next level",
          [&] {
-             main().playGame(4);
-             main().result = "win";
-             main().showResults();
-             main().selectableCar = 2;  // no truck due on the way
+             game_.root().playGame(4);
+             game_.result() = "win";
+             game_.show(GameHarness::Screen::Results);
+             game_.root().selectableCar = 2;  // no truck due on the way
          }},
     };
     for (const auto& [what, way] : ways) {
         SCOPED_TRACE(what);
-        toScreen([&] { main().selectLevel(); });
+        toScreen([&] { game_.show(GameHarness::Screen::SelectLevel); });
         game_.frames(10);
         run(way);
         if (top() == "Win") press("Win.nextLevel");
         ASSERT_EQ(top(), "NoInternetScreen");
         ASSERT_TRUE(plays("Menu"));
-        auto channel = main().musicCh;
+        auto channel = game_.musicCh();
         const double at = channel->position();
         game_.frames(15);
-        EXPECT_TRUE(main().isMusicMenu);
-        EXPECT_EQ(main().musicCh, channel) << "the same track plays on, never started again";
+        EXPECT_TRUE(game_.isMusicMenu());
+        EXPECT_EQ(game_.musicCh(), channel) << "the same track plays on, never started again";
         EXPECT_NEAR(channel->position(), at + 500, 34);
     }
 }
 
 TEST_F(Flow, AClearingOfTheRootKeepsThePanelAndEndsTheButtonsHooks) {
-    toScreen([&] { main().showInstructions(); });
-    auto instructions = main().instructionScreen;
+    toScreen([&] { game_.show(GameHarness::Screen::Instructions); });
+    auto instructions = game_.screen(GameHarness::Screen::Instructions);
     auto play = instructions->getChildByName("playInstr");
     ASSERT_TRUE(play->hasListener(engine::EventType::CLICK, "buttonClick"));
-    run([&] { main().removeAllChilds(main()); });
+    run([&] { game_.clearScreens(); });
     EXPECT_FALSE(play->hasListener(engine::EventType::CLICK, "buttonClick"));
-    EXPECT_TRUE(Main::bigAdContainer->onStage());
+    EXPECT_TRUE(SharedState::bigAdContainer->onStage());
 }
 
 TEST_F(Flow, NothingButTheSavePointsWritesTheStore) {
     // A truck unlock, the level selection, a level start, the head-up sound button both ways, a
     // lost run, a swipe on the options' switch: none of them saves.
     forgetStore();
-    main().selectableLevel = 4;
-    toScreen([&] { main().showSelect(); });  // unlocks truck 1
-    toScreen([&] { main().selectLevel(); });
-    run([&] { main().playGame(2); });
-    run([&] { main().processSound(); });
-    run([&] { main().processSound(); });
+    game_.root().selectableLevel = 4;
+    toScreen([&] { game_.show(GameHarness::Screen::Select); });  // unlocks truck 1
+    toScreen([&] { game_.show(GameHarness::Screen::SelectLevel); });
+    run([&] { game_.root().playGame(2); });
+    run([&] { game_.processSound(); });
+    run([&] { game_.processSound(); });
     run([&] {
-        main().result = "lost";
-        main().showResults();
+        game_.result() = "lost";
+        game_.show(GameHarness::Screen::Results);
     });
     toScreen([&] {
-        main().showTitle(false);
-        main().showOptions();
+        game_.show(GameHarness::Screen::Title);
+        game_.show(GameHarness::Screen::Options);
     });
     run([&] {
         engine::GestureEvent swipe(engine::EventType::GESTURE_SWIPE, -1, 0);
-        main().onSwipeSound(swipe);
+        game_.root().onSwipeSound(swipe);
     });
-    EXPECT_FALSE(Main::soundOn);
+    EXPECT_FALSE(SharedState::soundOn);
     run([&] {
-        main().playGame(1);
-        main().result = "lost";
-        main().showResults();
+        game_.root().playGame(1);
+        game_.result() = "lost";
+        game_.show(GameHarness::Screen::Results);
     });
     EXPECT_FALSE(stored());
 }

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "code/Main.h"
 #include "engine/display/Stage.h"
 #include "engine/input/InputSystem.h"
 #include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "root/GameRoot.h"
+#include "root/SharedState.h"
 
 namespace {
 
@@ -66,21 +67,20 @@ protected:
         c.screenHeight = GetParam().height;
         return c;
     }
-    Main& main() { return game_.main(); }
     void show(const std::function<void()>& opener) {
         game_.app().run([&] {
-            main().removeAllChilds(main());
+            game_.clearScreens();
             opener();
         });
         game_.frames(2);
     }
     std::vector<Pressable> pressables() {
         std::vector<Pressable> out;
-        collect(main(), out);
+        collect(game_.rootClip(), out);
         return out;
     }
     BigAdContainerHolder_133& panel() {
-        return *Main::bigAdContainer->child<BigAdContainerHolder_133>("container");
+        return *SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container");
     }
     std::string screenName() {
         return std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
@@ -94,21 +94,21 @@ TEST_P(Layout, ThePromotionTabCoversNoButton) {
     game_.app().run([&] { panel().initContainer(); });  // parked closed, as a feed leaves it
     const Rect tab = panel().getChildByName("openBtn")->getBounds(nullptr);
     const std::pair<const char*, std::function<void()>> screens[] = {
-        {"title", [&] { main().showTitle(false); }},
-        {"instructions", [&] { main().showInstructions(); }},
+        {"title", [&] { game_.show(GameHarness::Screen::Title); }},
+        {"instructions", [&] { game_.show(GameHarness::Screen::Instructions); }},
         {"garage, second truck",
          [&] {
-             main().selectableCar = 2;
-             Main::currentCar = 1;
-             main().showSelect();
+             game_.root().selectableCar = 2;
+             SharedState::currentCar = 1;
+             game_.show(GameHarness::Screen::Select);
          }},
         {"level board, second zone",
          [&] {
-             main().selectableLevel = 7;
-             Main::currentLevel = 7;
-             main().selectLevel();
+             game_.root().selectableLevel = 7;
+             SharedState::currentLevel = 7;
+             game_.show(GameHarness::Screen::SelectLevel);
          }},
-        {"a level", [&] { main().playGame(1); }},
+        {"a level", [&] { game_.root().playGame(1); }},
     };
     for (const auto& [what, opener] : screens) {
         show(opener);
@@ -149,24 +149,24 @@ TEST_P(Layout, TheOverlaysButtonsStandClearOfThePedals) {
     if (GetParam().width * 3 < GetParam().height * 4) GTEST_SKIP() << "narrower than 4:3";
     game_.toTitle();
     const std::pair<const char*, std::function<void()>> overlays[] = {
-        {"Pauza", [&] { main().doPause(); }},
-        {"Win", [&] { main().showResults(); }},
-        {"Lost", [&] { main().showResults(); }},
-        {"Congratulations", [&] { main().showResults(); }},
+        {"Pauza", [&] { game_.root().doPause(); }},
+        {"Win", [&] { game_.show(GameHarness::Screen::Results); }},
+        {"Lost", [&] { game_.show(GameHarness::Screen::Results); }},
+        {"Congratulations", [&] { game_.show(GameHarness::Screen::Results); }},
     };
     for (const auto& [symbol, opener] : overlays) {
-        show([&] { main().playGame(1); });
+        show([&] { game_.root().playGame(1); });
         std::vector<Pressable> pedals;
         for (const Pressable& p : pressables())
             if (p.name.find("Pedal") != std::string::npos) pedals.push_back(p);
         ASSERT_EQ(pedals.size(), 4u);
         game_.app().run([&, symbol = std::string(symbol)] {
-            main().result = symbol == "Lost" ? "lost" : "win";
-            Main::currentLevel = symbol == "Congratulations" ? 18 : 1;
-            main().done = false;
+            game_.result() = symbol == "Lost" ? "lost" : "win";
+            SharedState::currentLevel = symbol == "Congratulations" ? 18 : 1;
+            game_.done() = false;
             opener();
         });
-        auto overlay = main().getChildByName(symbol);
+        auto overlay = game_.rootClip().getChildByName(symbol);
         ASSERT_TRUE(overlay) << symbol;
         std::vector<Pressable> buttons;
         collect(*overlay, buttons);
@@ -176,8 +176,8 @@ TEST_P(Layout, TheOverlaysButtonsStandClearOfThePedals) {
                 EXPECT_FALSE(overlaps(b.bounds, p.bounds))
                     << screenName() << " " << symbol << "." << b.name << " over " << p.name;
         game_.app().run([&] {
-            Main::pauzaOn = false;
-            main().resetLevel();
+            SharedState::pauzaOn = false;
+            game_.resetLevel();
         });
     }
 }
@@ -187,7 +187,7 @@ TEST_P(Layout, TheOverlaysButtonsStandClearOfThePedals) {
 TEST(TabLook, TheTabDimsWithTheScreenUnderEveryOverlay) {
     GameHarness game;
     game.toTitle();
-    Main& main = game.main();
+    GameHarness& main = game;
     auto* dim = game.find("mobileBigAd.container.openBtn.dim");
     ASSERT_TRUE(dim);
     struct Case {
@@ -195,24 +195,25 @@ TEST(TabLook, TheTabDimsWithTheScreenUnderEveryOverlay) {
         std::function<void()> open, close;
     };
     auto level = [&] {
-        main.removeAllChilds(main);
-        main.playGame(1);
+        main.clearScreens();
+        main.root().playGame(1);
     };
     const Case cases[] = {
-        {"options", [&] { main.showOptions(); }, [&] { game.click("root.Options.backOptions"); }},
+        {"options", [&] { main.show(GameHarness::Screen::Options); },
+         [&] { game.click("root.Options.backOptions"); }},
         {"exit popup", [&] { game.app().input().keyDown(engine::Keys::BACK); },
          [&] { game.click("root.ExitPopup.noBtn"); }},
         {"pause",
          [&] {
              level();
-             main.doPause();
+             main.root().doPause();
          },
          [&] { game.click("root.Pauza.resume"); }},
         {"results",
          [&] {
              level();
-             main.result = "lost";
-             main.showResults();
+             main.result() = "lost";
+             main.show(GameHarness::Screen::Results);
          },
          [&] { game.click("root.Lost.restart"); }},
     };

@@ -7,9 +7,10 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "code/Main.h"
 #include "harness/GameHarness.h"
 #include "levels/LevelStore.h"
+#include "root/GameRoot.h"
+#include "root/SharedState.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
         return v;
     }
     void build(int32_t level) {
-        Main::currentLevel = level;
+        SharedState::currentLevel = level;
         run_->constructLevel(*world_);
     }
     GameHarness game_;
@@ -181,7 +182,7 @@ TEST(LevelCosts, TheCostliestTableWithinTheBoundsBuildsAndRunsQuickly) {
         GameHarness game;
         game.toTitle();
         const auto started = std::chrono::steady_clock::now();
-        game.app().run([&] { game.main().playGame(1); });
+        game.app().run([&] { game.root().playGame(1); });
         game.frames(30);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
         ASSERT_TRUE(game.run());

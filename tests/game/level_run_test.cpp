@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "code/Bike.h"
-#include "code/Main.h"
 #include "code/custom_contact_listener.h"
 #include "engine/display/TextField.h"
 #include "engine/sound/SoundSystem.h"
@@ -13,6 +12,8 @@
 #include "harness/GameHarness.h"
 #include "levels/LevelLook.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "root/GameRoot.h"
+#include "root/SharedState.h"
 #include "screens/ScreenControl.h"
 
 namespace {
@@ -32,27 +33,30 @@ TEST(ConvertToHHMMSS, WritesTheTimesOfTheHudAndTheResults) {
         {9, true, "0.01s"},      {4, true, "0.00s"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Main::convertToHHMMSS(c.ms, c.hundredths), c.text) << c.ms << " " << c.hundredths;
+        EXPECT_EQ(GameHarness::convertToHHMMSS(c.ms, c.hundredths), c.text)
+            << c.ms << " " << c.hundredths;
 }
 
 class LevelRun : public ::testing::Test {
 protected:
     void SetUp() override {
         game_.toTitle();
-        panel_ = Main::bigAdContainer->child<BigAdContainerHolder_133>("container");
+        panel_ = SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container");
     }
     void play(double level) {
-        game_.app().run([&] { game_.main().playGame(level); });
+        game_.app().run([&] { game_.root().playGame(level); });
     }
     void online(bool on) { panel_->isOnline = on; }
     std::string hud(const char* field) {
         auto t = game_.run()->interfata->child<engine::TextField>(field);
         return t ? t->text() : "<none>";
     }
-    bool running() { return game_.main().hasListener(engine::EventType::ENTER_FRAME, "Update"); }
+    bool running() {
+        return game_.rootClip().hasListener(engine::EventType::ENTER_FRAME, "Update");
+    }
     std::vector<std::string> mainChildren() {
         std::vector<std::string> names;
-        for (auto& c : game_.main().children()) names.push_back(c->name);
+        for (auto& c : game_.rootClip().children()) names.push_back(c->name);
         return names;
     }
     GameHarness game_;
@@ -63,17 +67,17 @@ TEST_F(LevelRun, TheGateRefusesLevelsAboveTheFourthWhileTheFeedIsOut) {
     online(false);
     play(5);
     EXPECT_EQ(mainChildren(), std::vector<std::string>{"NoInternetScreen"});
-    EXPECT_EQ(Main::currentLevel, 1);
+    EXPECT_EQ(SharedState::currentLevel, 1);
     EXPECT_FALSE(running());
-    EXPECT_FALSE(game_.main().run());
+    EXPECT_FALSE(game_.run());
 
     play(4);
-    EXPECT_EQ(Main::currentLevel, 4);
+    EXPECT_EQ(SharedState::currentLevel, 4);
     EXPECT_TRUE(running());
 
     online(true);
     play(5);
-    EXPECT_EQ(Main::currentLevel, 5);
+    EXPECT_EQ(SharedState::currentLevel, 5);
 }
 
 TEST_F(LevelRun, SetUpBuildsTheRunInItsOrder) {
@@ -81,17 +85,17 @@ TEST_F(LevelRun, SetUpBuildsTheRunInItsOrder) {
     EXPECT_EQ(mainChildren(),
               (std::vector<std::string>{"Background", "BackgroundF", "levelContainer", "Interfata",
                                         "ScreenControl"}));
-    Main& m = game_.main();
+    GameHarness& m = game_;
     EXPECT_EQ(m.run()->levelContainer->scaleX, 2.6);
-    EXPECT_EQ(m.run()->levelContainer->x, Main::STAGEOFFSETTO0);
-    EXPECT_EQ(m.run()->background->x, Main::STAGEOFFSETTO0);
+    EXPECT_EQ(m.run()->levelContainer->x, SharedState::STAGEOFFSETTO0);
+    EXPECT_EQ(m.run()->background->x, SharedState::STAGEOFFSETTO0);
     EXPECT_EQ(m.run()->levelContainer->getChildAt(0)->name, "finish");
     EXPECT_EQ(hud("level"), "Level: 3");
     EXPECT_EQ(hud("time"), "Time: 1.30m");
     EXPECT_EQ(hud("stars"), "Stars:0");
     EXPECT_EQ(hud("life"), " 10");
     EXPECT_EQ(game_.run()->interfata->child<engine::MovieClip>("soundBtn")->currentFrame(), 1);
-    EXPECT_TRUE(m.idleSndIsPlaying);
+    EXPECT_TRUE(m.idleSndIsPlaying());
     EXPECT_EQ(m.run()->l, int32_t(m.run()->dinamicObjects.size()));
     bool idle = false, gameTrack = false;
     for (auto& c : game_.app().sound().playing()) {
@@ -106,12 +110,12 @@ TEST_F(LevelRun, SetUpBuildsTheRunInItsOrder) {
 }
 
 TEST_F(LevelRun, WithSoundOffTheRunIsSilentButKnowsItsIdleLoop) {
-    Main::soundOn = false;
-    game_.main().stopMusic();
+    SharedState::soundOn = false;
+    game_.stopMusic();
     game_.app().sound().stopAll();
     play(1);
     EXPECT_EQ(game_.run()->interfata->child<engine::MovieClip>("soundBtn")->currentFrame(), 2);
-    EXPECT_TRUE(game_.main().idleSndIsPlaying);
+    EXPECT_TRUE(game_.idleSndIsPlaying());
     EXPECT_TRUE(game_.app().sound().playing().empty());
 }
 
@@ -122,9 +126,9 @@ TEST_F(LevelRun, TheFirstRunningFrameStartsTheCountdownAndHidesTheHint) {
     EXPECT_TRUE(hint->visible);
     game_.frames(1);
     EXPECT_FALSE(hint->visible);
-    EXPECT_EQ(game_.main().gameTime, 90000);
+    EXPECT_EQ(game_.gameTime(), 90000);
     game_.frames(30);  // 30 frames are a second on the virtual clock
-    EXPECT_NEAR(game_.main().gameTime, 89000, 34);
+    EXPECT_NEAR(game_.gameTime(), 89000, 34);
 }
 
 TEST_F(LevelRun, AWreckRestartsTheLevelThirtyRunningFramesLater) {
@@ -138,16 +142,16 @@ TEST_F(LevelRun, AWreckRestartsTheLevelThirtyRunningFramesLater) {
     game_.run()->fall = true;
     game_.frames(29);
     EXPECT_EQ(&game_.run()->world(), first);
-    EXPECT_TRUE(game_.main().isTimerPaused);
+    EXPECT_TRUE(game_.isTimerPaused());
     game_.frames(1);
     EXPECT_NE(&game_.run()->world(), first);
     EXPECT_TRUE(oldTruck.expired() && oldRules.expired() && oldLevel.expired());
     EXPECT_FALSE(game_.run()->fall);
-    EXPECT_EQ(Main::dieTime, 1);
+    EXPECT_EQ(GameHarness::dieTime(), 1);
     EXPECT_EQ(game_.run()->masina->life, 10);
     EXPECT_TRUE(running());
     game_.frames(1);
-    EXPECT_EQ(game_.main().gameTime, 90000) << "the full time again";
+    EXPECT_EQ(game_.gameTime(), 90000) << "the full time again";
 }
 
 TEST_F(LevelRun, AWreckRestartRefusedByTheGateShowsTheNoInternetScreen) {
@@ -159,7 +163,7 @@ TEST_F(LevelRun, AWreckRestartRefusedByTheGateShowsTheNoInternetScreen) {
     game_.frames(30);
     EXPECT_EQ(mainChildren(), std::vector<std::string>{"NoInternetScreen"});
     EXPECT_FALSE(running());
-    EXPECT_EQ(Main::dieTime, 1);
+    EXPECT_EQ(GameHarness::dieTime(), 1);
     game_.frames(5);  // nothing of the old run is stepped any more
 }
 
@@ -168,12 +172,12 @@ TEST_F(LevelRun, ATimeOutEndsTheRunAsLostAndLeavesItsDrawing) {
     game_.frames(2);
     game_.run()->gameOver = true;
     game_.frames(30);
-    EXPECT_EQ(game_.main().result, "lost");
+    EXPECT_EQ(game_.result(), "lost");
     EXPECT_FALSE(running());
     EXPECT_EQ(game_.run()->world().GetBodyCount(), 0);
     ASSERT_EQ(mainChildren().size(), 6u) << "the ended run stays drawn";
     EXPECT_EQ(mainChildren().back(), "Lost");
-    EXPECT_FALSE(game_.main().idleSndIsPlaying);
+    EXPECT_FALSE(game_.idleSndIsPlaying());
 }
 
 TEST_F(LevelRun, AWreckAndTheFinishInOneFrameEndInTheWin) {
@@ -183,39 +187,39 @@ TEST_F(LevelRun, AWreckAndTheFinishInOneFrameEndInTheWin) {
     game_.run()->levelPass = true;
     game_.frames(14);
     EXPECT_TRUE(running());
-    EXPECT_EQ(game_.main().timeBeforEndScreen, 2);
+    EXPECT_EQ(game_.timeBeforEndScreen(), 2);
     game_.frames(1);
-    EXPECT_EQ(game_.main().result, "win");
+    EXPECT_EQ(game_.result(), "win");
     EXPECT_FALSE(running());
-    EXPECT_EQ(Main::dieTime, 0);
+    EXPECT_EQ(GameHarness::dieTime(), 0);
 }
 
 TEST_F(LevelRun, TheOpenPanelFreezesTheRunButNotTheClock) {
     play(1);
     game_.frames(2);
-    double before = game_.main().gameTime;
+    double before = game_.gameTime();
     b2Vec2 pos = game_.run()->masina->bodyB->GetPosition();
-    Main::bigAdContainerOn = true;
+    SharedState::bigAdContainerOn = true;
     game_.frames(600);  // 20 seconds
-    EXPECT_EQ(game_.main().gameTime, before);
+    EXPECT_EQ(game_.gameTime(), before);
     EXPECT_EQ(game_.run()->masina->bodyB->GetPosition(), pos);
-    Main::bigAdContainerOn = false;
+    SharedState::bigAdContainerOn = false;
     game_.frames(1);
-    EXPECT_NEAR(game_.main().gameTime, before - 20033, 40);
+    EXPECT_NEAR(game_.gameTime(), before - 20033, 40);
 }
 
 TEST_F(LevelRun, TheFifthWreckRestartAsksForAnInterstitialAndCountsAgain) {
     play(1);
-    Main::dieTime = 5;
+    GameHarness::dieTime() = 5;
     game_.frames(1);
-    EXPECT_EQ(Main::dieTime, 0);
+    EXPECT_EQ(GameHarness::dieTime(), 0);
 }
 
 TEST_F(LevelRun, TheAcceleratorDrivesTheEngineLoops) {
-    Main::currentCar = 3;
+    SharedState::currentCar = 3;
     play(1);
     game_.frames(1);
-    Main::isUp = true;
+    SharedState::isUp = true;
     game_.frames(1);
     auto volumeOf = [&](const char* symbol) {
         for (auto& c : game_.app().sound().playing())
@@ -224,8 +228,8 @@ TEST_F(LevelRun, TheAcceleratorDrivesTheEngineLoops) {
     };
     EXPECT_EQ(volumeOf("Tank"), 0.4);
     EXPECT_EQ(volumeOf("Idle"), 0.1);
-    EXPECT_FALSE(game_.main().notStarted);
-    Main::isUp = false;
+    EXPECT_FALSE(game_.notStarted());
+    SharedState::isUp = false;
     game_.frames(1);
     EXPECT_EQ(volumeOf("Tank"), -1);
     EXPECT_EQ(volumeOf("Idle"), 0.4);
@@ -233,12 +237,12 @@ TEST_F(LevelRun, TheAcceleratorDrivesTheEngineLoops) {
 
 TEST_F(LevelRun, TearingDownKeepsOrClearsTheScreen) {
     play(1);
-    game_.app().run([&] { game_.main().resetLevel(false); });
+    game_.app().run([&] { game_.resetLevel(false); });
     EXPECT_FALSE(running());
     EXPECT_EQ(game_.run()->world().GetBodyCount(), 0);
     EXPECT_EQ(mainChildren().size(), 5u);
     play(1);
-    game_.app().run([&] { game_.main().resetLevel(); });
+    game_.app().run([&] { game_.resetLevel(); });
     EXPECT_TRUE(mainChildren().empty());
 }
 
@@ -300,13 +304,13 @@ TEST_F(LevelRun, TheBackdropsTakeTheLevelsLook) {
     online(true);
     for (const Backdrop& c : cases) {
         play(c.level);
-        Main& m = game_.main();
-        auto back = m.child<engine::MovieClip>("Background");
-        auto front = m.child<engine::MovieClip>("BackgroundF");
+        GameHarness& m = game_;
+        auto back = m.rootClip().child<engine::MovieClip>("Background");
+        auto front = m.rootClip().child<engine::MovieClip>("BackgroundF");
         ASSERT_TRUE(back && front);
         EXPECT_EQ(back->currentFrame(), c.look) << "level " << c.level;
         EXPECT_EQ(front->currentFrame(), c.look) << "level " << c.level;
-        EXPECT_EQ(Main::bgDifference, 19) << "level " << c.level;
+        EXPECT_EQ(GameHarness::bgDifference(), 19) << "level " << c.level;
         m.run()->levelContainer->visible = game_.run()->interfata->visible =
             m.run()->screencontrol->visible = false;
         game_.app().render(pixels.data(), kW, kH, kW * 4);
@@ -332,38 +336,38 @@ namespace {
 TEST(LevelNumbers, NoNumberOutsideTheTablesBuildsAnything) {
     GameHarness game;
     game.frames(50);  // before the title: the tables are not set up yet
-    game.app().run([&] { game.main().playGame(1); });
-    EXPECT_FALSE(game.main().run()) << "played before the title";
+    game.app().run([&] { game.root().playGame(1); });
+    EXPECT_FALSE(game.run()) << "played before the title";
     game.toTitle();
-    Main::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
+    SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
     const double refused[] = {0, -1, 0.5, 19, 49, 1e9, -1e9, std::nan(""), INFINITY};
     for (double level : refused) {
         testing::internal::CaptureStderr();
-        game.app().run([&] { game.main().playGame(level); });
-        game.app().run([&] { game.main().initiateGame(level); });
+        game.app().run([&] { game.root().playGame(level); });
+        game.app().run([&] { game.initiateGame(level); });
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_FALSE(game.main().run()) << level;
+        EXPECT_FALSE(game.run()) << level;
         EXPECT_NE(err.find("no level"), std::string::npos) << level;
-        EXPECT_EQ(game.main().getChildAt(0)->name, "TitleScreen") << "the screen stays";
+        EXPECT_EQ(game.rootClip().getChildAt(0)->name, "TitleScreen") << "the screen stays";
     }
-    game.app().run([&] { game.main().playGame(18); });
-    EXPECT_TRUE(game.main().run());
+    game.app().run([&] { game.root().playGame(18); });
+    EXPECT_TRUE(game.run());
 }
 
 TEST(LevelNumbers, TheCountdownRunsOnAcrossTheClocksThirtyTwoBitWrap) {
     GameHarness game;
     game.toTitle();
-    game.app().run([&] { game.main().playGame(1); });
+    game.app().run([&] { game.root().playGame(1); });
     game.frames(2);
     // Two readings either side of 2^31 ms, 100 ms apart.
     engine::Clock::setVirtualTime((int64_t(1) << 31) - 50);
-    game.main().resumeTimer();
-    game.main().pauseTimer();
-    game.main().resumeTimer();
-    const double before = game.main().gameTime;
+    game.resumeTimer();
+    game.pauseTimer();
+    game.resumeTimer();
+    const double before = game.gameTime();
     engine::Clock::setVirtualTime((int64_t(1) << 31) + 50);
-    game.main().updateTimer();
-    EXPECT_DOUBLE_EQ(before - game.main().gameTime, 100);
+    game.updateTimer();
+    EXPECT_DOUBLE_EQ(before - game.gameTime(), 100);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include <functional>
 
-#include "code/Main.h"
 #include "engine/input/InputSystem.h"
 #include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundSystem.h"
+#include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "root/GameRoot.h"
+#include "root/SharedState.h"
 #include "support/GameScreens.h"
 
 namespace {
@@ -17,7 +19,7 @@ constexpr double kFrameMs = 1000.0 / 30;
 
 class Music : public GameScreens {
 protected:
-    double musicAt() { return main().musicCh ? main().musicCh->position() : -1; }
+    double musicAt() { return game_.musicCh() ? game_.musicCh()->position() : -1; }
     void seconds(double s) { game_.frames(int64_t(s * 30)); }
 };
 
@@ -26,54 +28,54 @@ TEST_F(Music, EachTrackResumesWhereItStoppedNeverWhereTheOtherDid) {
     seconds(3);
     const double menuAt = musicAt();
     EXPECT_NEAR(menuAt, 3000, 2 * kFrameMs) << "the position is the time the channel played";
-    run([&] { main().playGame(1); });
+    run([&] { game_.root().playGame(1); });
     ASSERT_TRUE(plays("Music"));
     EXPECT_NEAR(musicAt(), 0, kFrameMs) << "the game track starts from its own position";
     seconds(5);
     const double gameAt = musicAt();
     run([&] {
-        main().result = "lost";
-        main().showResults();
+        game_.result() = "lost";
+        game_.show(GameHarness::Screen::Results);
     });
     EXPECT_TRUE(plays("Menu"));
     EXPECT_NEAR(musicAt(), menuAt, kFrameMs);
-    EXPECT_NEAR(main().pauseMusicPosition, gameAt, kFrameMs);
-    run([&] { main().playGame(1); });
+    EXPECT_NEAR(game_.pauseMusicPosition(), gameAt, kFrameMs);
+    run([&] { game_.root().playGame(1); });
     EXPECT_NEAR(musicAt(), gameAt, kFrameMs);
 }
 
 TEST_F(Music, AResumedPauseStartsWithinOneFrameOfWhereItStopped) {
-    run([&] { main().playGame(2); });
+    run([&] { game_.root().playGame(2); });
     seconds(4);
     const double at = musicAt();
     ASSERT_TRUE(game_.click("root.Interfata.pauseBtn"));
-    EXPECT_NEAR(main().pauseMusicPosition, at, kFrameMs);
+    EXPECT_NEAR(game_.pauseMusicPosition(), at, kFrameMs);
     seconds(2);
     ASSERT_TRUE(game_.click("root.Pauza.resume"));
     EXPECT_NEAR(musicAt(), at, kFrameMs);
 }
 
 TEST_F(Music, ATrackThatEndsStartsAgainFromTheBeginning) {
-    const double length = main().menuSnd->length();
+    const double length = game_.menuSnd()->length();
     ASSERT_GT(length, 1000);
     seconds(length / 1000 + 1);
     EXPECT_TRUE(plays("Menu"));
     EXPECT_LT(musicAt(), 2000);
-    EXPECT_TRUE(main().soundisplaying);
+    EXPECT_TRUE(game_.soundisplaying());
 }
 
 TEST_F(Music, TheSoundSwitchBothWays) {
-    run([&] { main().playGame(1); });
+    run([&] { game_.root().playGame(1); });
     run([&] { game_.app().input().keyDown(engine::Keys::UP); });
     game_.frames(3);
     ASSERT_TRUE(plays("Acc"));
-    run([&] { main().pSound(); });
-    EXPECT_FALSE(Main::soundOn);
+    run([&] { game_.pSound(); });
+    EXPECT_FALSE(SharedState::soundOn);
     EXPECT_TRUE(playing().empty()) << "the click is cut with the rest";
     game_.frames(5);
     EXPECT_TRUE(playing().empty());
-    run([&] { main().pSound(); });
-    EXPECT_TRUE(Main::soundOn);
+    run([&] { game_.pSound(); });
+    EXPECT_TRUE(SharedState::soundOn);
     EXPECT_TRUE(plays("Music"));
     EXPECT_TRUE(plays("Idle"));
     EXPECT_TRUE(plays("Acc")) << "the accelerating loop was on when sound went off";
@@ -83,28 +85,28 @@ TEST_F(Music, TheSoundSwitchBothWays) {
 TEST_F(Music, SilentTrackSwitchesKeepBothPositions) {
     seconds(2);
     const double menuAt = musicAt();
-    run([&] { main().pSound(); });
-    run([&] { main().playGame(1); });  // the game track is current, in silence
+    run([&] { game_.pSound(); });
+    run([&] { game_.root().playGame(1); });  // the game track is current, in silence
     seconds(3);
     run([&] {
-        main().result = "lost";
-        main().showResults();
+        game_.result() = "lost";
+        game_.show(GameHarness::Screen::Results);
     });
-    run([&] { main().pSound(); });
+    run([&] { game_.pSound(); });
     EXPECT_TRUE(plays("Menu"));
     EXPECT_NEAR(musicAt(), menuAt, kFrameMs);
-    EXPECT_EQ(main().pauseMusicPosition, 0) << "the game track never played";
+    EXPECT_EQ(game_.pauseMusicPosition(), 0) << "the game track never played";
 }
 
 // The congratulations' way home: the click, then every sound stops (the music remembering
 // where it was), and the title resumes the menu track from there.
 TEST_F(Music, PlayAgainStopsAllAndTheTitleResumesTheMenuTrack) {
-    main().selectableLevel = 18;
+    game_.root().selectableLevel = 18;
     run([&] {
-        main().playGame(18);
-        main().done = false;
-        main().result = "win";
-        main().showResults();
+        game_.root().playGame(18);
+        game_.done() = false;
+        game_.result() = "win";
+        game_.show(GameHarness::Screen::Results);
     });
     ASSERT_EQ(top(), "Congratulations");
     seconds(2);
@@ -112,18 +114,18 @@ TEST_F(Music, PlayAgainStopsAllAndTheTitleResumesTheMenuTrack) {
     const double at = musicAt();
     press("Congratulations.playAgain");
     EXPECT_EQ(top(), "TitleScreen");
-    EXPECT_NEAR(main().pauseMusicPosition2, at, kFrameMs) << "stopMusic remembered it";
+    EXPECT_NEAR(game_.pauseMusicPosition2(), at, kFrameMs) << "stopMusic remembered it";
     EXPECT_EQ(playing(), std::vector<std::string>{"Menu"}) << "the click is cut with the rest";
     EXPECT_NEAR(musicAt(), at, kFrameMs);
 
     // With sound off nothing plays, before or after.
-    run([&] { main().pSound(); });
-    Main::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
+    run([&] { game_.pSound(); });
+    SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
     run([&] {
-        main().playGame(18);
-        main().done = false;
-        main().result = "win";
-        main().showResults();
+        game_.root().playGame(18);
+        game_.done() = false;
+        game_.result() = "win";
+        game_.show(GameHarness::Screen::Results);
     });
     press("Congratulations.playAgain");
     EXPECT_EQ(top(), "TitleScreen");
@@ -141,42 +143,43 @@ TEST_F(Music, TurningSoundOnClicksExactlyOnce) {
     const std::pair<const char*, std::function<void()>> ways[] = {
         {"the options' switch",
          [&] {
-             run([&] { main().showOptions(); });
+             run([&] { game_.show(GameHarness::Screen::Options); });
              press("Options.instructionsSound");
          }},
         {"a swipe on the switch",
          [&] {
              run([&] {
-                 main().showOptions();
+                 game_.show(GameHarness::Screen::Options);
                  engine::GestureEvent swipe(engine::EventType::GESTURE_SWIPE, 1, 0);
-                 main().onSwipeSound(swipe);
+                 game_.root().onSwipeSound(swipe);
              });
          }},
         {"the head-up sound button",
          [&] {
-             run([&] { main().playGame(1); });
+             run([&] { game_.root().playGame(1); });
              press("Interfata.soundBtn");
          }},
     };
     for (const auto& [what, turnOn] : ways) {
         SCOPED_TRACE(what);
         run([&] {
-            main().removeAllChilds(main());
-            main().showTitle(false);
-            if (Main::soundOn) main().pSound();
+            game_.clearScreens();
+            game_.show(GameHarness::Screen::Title);
+            if (SharedState::soundOn) game_.pSound();
         });
         game_.frames(20);  // the click of turning it off has ended
         ASSERT_TRUE(playing().empty());
         turnOn();
-        EXPECT_TRUE(Main::soundOn);
+        EXPECT_TRUE(SharedState::soundOn);
         EXPECT_EQ(clicks(), 1);
-        run([&] { main().resetLevel(); });
+        run([&] { game_.resetLevel(); });
     }
 }
 
 TEST_F(Music, TheOptionsSwitchTakesSwipesOnlyTowardsTheOtherState) {
-    run([&] { main().showOptions(); });
-    auto toggle = main().optionsScreen->child<engine::MovieClip>("instructionsSound");
+    run([&] { game_.show(GameHarness::Screen::Options); });
+    auto toggle =
+        game_.screen(GameHarness::Screen::Options)->child<engine::MovieClip>("instructionsSound");
     struct Case {
         int32_t offset;
         bool soundBefore, soundAfter;
@@ -188,39 +191,39 @@ TEST_F(Music, TheOptionsSwitchTakesSwipesOnlyTowardsTheOtherState) {
                           {1, false, true, 1},
                           {0, true, true, 1}};
     for (const Case& c : cases) {
-        ASSERT_EQ(Main::soundOn, c.soundBefore);
+        ASSERT_EQ(SharedState::soundOn, c.soundBefore);
         run([&] {
             engine::GestureEvent swipe(engine::EventType::GESTURE_SWIPE, c.offset, 0);
-            main().onSwipeSound(swipe);
+            game_.root().onSwipeSound(swipe);
         });
-        EXPECT_EQ(Main::soundOn, c.soundAfter) << c.offset;
+        EXPECT_EQ(SharedState::soundOn, c.soundAfter) << c.offset;
         EXPECT_EQ(toggle->currentFrame(), c.frame) << c.offset;
     }
 }
 
 TEST_F(Music, TheHeavyTruckHasItsOwnEngine) {
-    main().selectableCar = 5;
+    game_.root().selectableCar = 5;
     for (double car : {0.0, 3.0}) {
-        Main::currentCar = car;
-        run([&] { main().playGame(1); });
+        SharedState::currentCar = car;
+        run([&] { game_.root().playGame(1); });
         run([&] { game_.app().input().keyDown(engine::Keys::UP); });
         game_.frames(2);
         EXPECT_EQ(plays("Tank"), car == 3) << car;
         EXPECT_EQ(plays("Acc"), car != 3) << car;
         run([&] { game_.app().input().keyUp(engine::Keys::UP); });
-        run([&] { main().resetLevel(); });
+        run([&] { game_.resetLevel(); });
     }
 }
 
 TEST_F(Music, LeavingThePauseRestartsBothLoopsAtFullEngineVolume) {
-    run([&] { main().playGame(1); });
+    run([&] { game_.root().playGame(1); });
     run([&] { game_.app().input().keyDown(engine::Keys::UP); });
     game_.frames(2);
     ASSERT_TRUE(game_.click("root.Interfata.pauseBtn"));
     EXPECT_TRUE(playing() == std::vector<std::string>{"ButtonS"});
     ASSERT_TRUE(game_.click("root.Pauza.resume"));
-    EXPECT_DOUBLE_EQ(main().idleCh->volume(), 0.4);
-    EXPECT_DOUBLE_EQ(main().accCh->volume(), 0.4);
+    EXPECT_DOUBLE_EQ(game_.idleCh()->volume(), 0.4);
+    EXPECT_DOUBLE_EQ(game_.accCh()->volume(), 0.4);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include <functional>
 
-#include "code/Main.h"
 #include "engine/display/Stage.h"
 #include "engine/input/InputSystem.h"
 #include "engine/sound/SoundSystem.h"
+#include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "root/GameRoot.h"
+#include "root/SharedState.h"
 #include "support/GameScreens.h"
 
 namespace {
@@ -19,7 +21,7 @@ enum class Ev { PauseBtn, Resume, FocusLost, FocusBack, BackKey, No };
 class Pause : public GameScreens {
 protected:
     void startLevel(double level = 1) {
-        run([&] { main().playGame(level); });
+        run([&] { game_.root().playGame(level); });
         game_.frames(3);  // the countdown is running
     }
     bool back() {
@@ -31,7 +33,9 @@ protected:
     void make(Ev e);
     double frameRate() { return game_.app().stage().frameRate; }
     std::string top() {
-        return main().numChildren() ? main().getChildAt(main().numChildren() - 1)->name : "";
+        return game_.rootClip().numChildren()
+                   ? game_.rootClip().getChildAt(game_.rootClip().numChildren() - 1)->name
+                   : "";
     }
     bool playing(const char* symbol) {
         for (auto& c : game_.app().sound().playing())
@@ -103,15 +107,15 @@ TEST_F(Pause, TheStatesFollowTheTransitionTable) {
             make(e);
             game_.frames(1);
         }
-        EXPECT_EQ(Main::pauzaOn, p.after.pauzaOn);
-        EXPECT_EQ(main().stageFocus, p.after.stageFocus);
-        EXPECT_EQ(Main::exitScreenPop, p.after.exitScreenPop);
+        EXPECT_EQ(SharedState::pauzaOn, p.after.pauzaOn);
+        EXPECT_EQ(game_.stageFocus(), p.after.stageFocus);
+        EXPECT_EQ(SharedState::exitScreenPop, p.after.exitScreenPop);
         EXPECT_EQ(top(), p.after.top);
         // Leave the state for the next path: popup and pause down, focus back.
         focus(true);
-        if (Main::exitScreenPop) press("ExitPopup.noBtn");
-        if (Main::pauzaOn) press("Pauza.resume");
-        run([&] { main().resetLevel(); });
+        if (SharedState::exitScreenPop) press("ExitPopup.noBtn");
+        if (SharedState::pauzaOn) press("Pauza.resume");
+        run([&] { game_.resetLevel(); });
     }
 }
 
@@ -138,8 +142,8 @@ TEST_F(Pause, ClicksWithoutFocusNeverReachTheGame) {
         {"a level button",
          [&] {
              run([&] {
-                 main().removeAllChilds(main());
-                 main().selectLevel();
+                 game_.clearScreens();
+                 game_.show(GameHarness::Screen::SelectLevel);
              });
          },
          {"SelectLevel.container.zone1.anim.level1"}},
@@ -148,7 +152,7 @@ TEST_F(Pause, ClicksWithoutFocusNeverReachTheGame) {
         SCOPED_TRACE(c.what);
         c.open();
         const auto before = screens();
-        const bool paused = Main::pauzaOn;
+        const bool paused = SharedState::pauzaOn;
         focus(false);
         for (const auto& path : c.clicks) {
             press(path);
@@ -157,9 +161,9 @@ TEST_F(Pause, ClicksWithoutFocusNeverReachTheGame) {
         EXPECT_EQ(screens(), before);
         EXPECT_EQ(frameRate(), paused ? 30 : 0) << "a silent pause sleeps in the background";
         focus(true);
-        EXPECT_TRUE(main().stageFocus);
+        EXPECT_TRUE(game_.stageFocus());
         EXPECT_EQ(frameRate(), 30);
-        EXPECT_EQ(Main::pauzaOn, paused);
+        EXPECT_EQ(SharedState::pauzaOn, paused);
         if (paused) press("Pauza.resume");
         // The game answers again: the menu buttons of buttonClick, and the run goes on.
         if (top() == "SelectLevel") {
@@ -167,12 +171,12 @@ TEST_F(Pause, ClicksWithoutFocusNeverReachTheGame) {
             EXPECT_EQ(top(), "ScreenControl");
             game_.frames(2);  // the countdown starts at the first running frame
         }
-        const double left = main().gameTime;
+        const double left = game_.gameTime();
         game_.frames(3);
-        EXPECT_LT(main().gameTime, left) << "the countdown runs";
+        EXPECT_LT(game_.gameTime(), left) << "the countdown runs";
         back();
         press("ExitPopup.noBtn");
-        EXPECT_FALSE(Main::exitScreenPop) << "the popup's buttons answer";
+        EXPECT_FALSE(SharedState::exitScreenPop) << "the popup's buttons answer";
         press("Interfata.pauseBtn");
         press("Pauza.menub");
         EXPECT_EQ(top(), "SelectLevel") << "the pause screen's buttons answer";
@@ -192,19 +196,19 @@ TEST_F(Pause, NoTimeSpentUnderAnyHoldIsTakenOffTheCountdown) {
     };
     for (const auto& events : paths) {
         startLevel();
-        const double before = main().gameTime;
+        const double before = game_.gameTime();
         game_.frames(3);
         for (size_t i = 0; i < events.size(); ++i) {
             make(events[i]);
             // Frames under the holds, between one event and the next.
             if (i + 1 < events.size()) game_.frames(int64_t(40 / (events.size() - 1)));
         }
-        ASSERT_FALSE(Main::pauzaOn || Main::exitScreenPop);
+        ASSERT_FALSE(SharedState::pauzaOn || SharedState::exitScreenPop);
         game_.frames(3);
-        const double lost = before - main().gameTime;
+        const double lost = before - game_.gameTime();
         // Six running frames of 33 or 34 ms, and a frame's worth of slack at each way back in.
         EXPECT_NEAR(lost, 6 * 1000.0 / 30, 1000.0 / 30 + 1) << events.size();
-        run([&] { main().resetLevel(); });
+        run([&] { game_.resetLevel(); });
     }
 }
 
@@ -219,7 +223,7 @@ TEST_F(Pause, OpeningThePauseSilencesAllThenClicks) {
     EXPECT_FALSE(plays("Idle"));
     EXPECT_TRUE(plays("ButtonS")) << "the click comes after the stop";
     EXPECT_TRUE(engine::Services::get().redrawRequested) << "the paused state is drawn at once";
-    const double remembered = main().pauseMusicPosition;
+    const double remembered = game_.pauseMusicPosition();
     EXPECT_GT(remembered, 0);
 
     forgetStore();
@@ -237,8 +241,8 @@ TEST_F(Pause, FocusLostOnAMenuStopsTheMusicAndTheFrames) {
     focus(false);
     EXPECT_FALSE(plays("Menu"));
     EXPECT_EQ(frameRate(), 0);
-    EXPECT_FALSE(main().stageFocus);
-    const double at = main().pauseMusicPosition2;
+    EXPECT_FALSE(game_.stageFocus());
+    const double at = game_.pauseMusicPosition2();
     EXPECT_GT(at, 0);
     focus(true);
     EXPECT_EQ(frameRate(), 30);
@@ -250,13 +254,13 @@ TEST_F(Pause, FocusLostOnAMenuStopsTheMusicAndTheFrames) {
 TEST_F(Pause, TheBackKeyIsAlwaysTakenAndNeverReachesTheRun) {
     startLevel();
     run([&] { game_.app().input().keyDown(engine::Keys::UP); });
-    EXPECT_TRUE(Main::isUp);
+    EXPECT_TRUE(SharedState::isUp);
     EXPECT_TRUE(back());
     EXPECT_EQ(top(), "ExitPopup");
     EXPECT_TRUE(plays("Music")) << "the popup stops no sound";
     EXPECT_TRUE(back()) << "taken again while the popup is up";
     int popups = 0;
-    for (auto& c : main().children()) popups += c->name == "ExitPopup";
+    for (auto& c : game_.rootClip().children()) popups += c->name == "ExitPopup";
     EXPECT_EQ(popups, 1);
     press("ExitPopup.noBtn");
     EXPECT_EQ(top(), "ScreenControl");
@@ -264,16 +268,16 @@ TEST_F(Pause, TheBackKeyIsAlwaysTakenAndNeverReachesTheRun) {
 }
 
 TEST_F(Pause, TheBackKeyClosesTheOpenPromotionPanelFirst) {
-    auto& panel = *Main::bigAdContainer->child<BigAdContainerHolder_133>("container");
+    auto& panel = *SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container");
     run([&] { panel.initContainer(); });
     for (bool inLevel : {false, true}) {
         SCOPED_TRACE(inLevel ? "in a level" : "on the title");
         if (inLevel) startLevel();
         ASSERT_TRUE(game_.click("mobileBigAd.container.openBtn"));
-        ASSERT_TRUE(Main::bigAdContainerOn);
+        ASSERT_TRUE(SharedState::bigAdContainerOn);
         EXPECT_TRUE(back());
-        EXPECT_FALSE(Main::bigAdContainerOn) << "the panel closes";
-        EXPECT_FALSE(Main::exitScreenPop) << "no popup hidden under it";
+        EXPECT_FALSE(SharedState::bigAdContainerOn) << "the panel closes";
+        EXPECT_FALSE(SharedState::exitScreenPop) << "no popup hidden under it";
         EXPECT_NE(top(), "ExitPopup");
         game_.frames(10);  // the panel slides out
         back();
@@ -297,31 +301,31 @@ TEST_F(Pause, MenuAndResetLeaveThePauseForTheLevelsOrANewRun) {
     forgetStore();
     press("Pauza.menub");
     EXPECT_TRUE(stored());
-    EXPECT_FALSE(Main::pauzaOn);
+    EXPECT_FALSE(SharedState::pauzaOn);
     EXPECT_EQ(top(), "SelectLevel");
-    EXPECT_TRUE(main().isMusicMenu);
+    EXPECT_TRUE(game_.isMusicMenu());
     EXPECT_TRUE(plays("Menu"));
-    EXPECT_FALSE(main().hasListener(engine::EventType::ENTER_FRAME, "Update"));
+    EXPECT_FALSE(game_.rootClip().hasListener(engine::EventType::ENTER_FRAME, "Update"));
 
     startLevel(2);
     press("Interfata.pauseBtn");
     forgetStore();
     press("Pauza.resetb");
     EXPECT_TRUE(stored());
-    EXPECT_FALSE(Main::pauzaOn);
+    EXPECT_FALSE(SharedState::pauzaOn);
     EXPECT_EQ(top(), "ScreenControl");
-    EXPECT_TRUE(main().hasListener(engine::EventType::ENTER_FRAME, "Update"));
-    EXPECT_EQ(Main::currentLevel, 2);
+    EXPECT_TRUE(game_.rootClip().hasListener(engine::EventType::ENTER_FRAME, "Update"));
+    EXPECT_EQ(SharedState::currentLevel, 2);
 }
 
 TEST_F(Pause, ResetRefusedByTheGateLeavesNoPause) {
     startLevel(1);
     press("Interfata.pauseBtn");
-    Main::currentLevel = 6;
-    Main::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = false;
+    SharedState::currentLevel = 6;
+    SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = false;
     press("Pauza.resetb");
     EXPECT_EQ(top(), "NoInternetScreen");
-    EXPECT_FALSE(Main::pauzaOn);
+    EXPECT_FALSE(SharedState::pauzaOn);
 }
 
 }  // namespace

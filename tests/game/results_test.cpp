@@ -4,12 +4,14 @@
 
 #include <functional>
 
-#include "code/Main.h"
 #include "engine/display/TextField.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/time/Clock.h"
+#include "harness/GameHarness.h"
 #include "promo/AddCoins.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "root/GameRoot.h"
+#include "root/SharedState.h"
 #include "support/GameScreens.h"
 
 namespace {
@@ -21,22 +23,22 @@ protected:
     // A run of `level` ended as `result` with `msLeft` on the clock and `stars` collected.
     void end(double level, const char* result, double msLeft = 40000, double stars = 0) {
         run([&] {
-            main().playGame(level);
-            main().result = result;
-            main().gameTime = msLeft;
-            main().run()->stars = stars;
-            main().showResults();
+            game_.root().playGame(level);
+            game_.result() = result;
+            game_.gameTime() = msLeft;
+            game_.run()->stars = stars;
+            game_.show(GameHarness::Screen::Results);
         });
     }
     std::string text(const char* field) {
         auto screen = std::dynamic_pointer_cast<engine::MovieClip>(
-            main().getChildAt(main().numChildren() - 1));
+            game_.rootClip().getChildAt(game_.rootClip().numChildren() - 1));
         auto t = screen ? screen->child<engine::TextField>(field) : nullptr;
         return t ? t->text() : "<none>";
     }
     int32_t starFrame(int n) {
         auto screen = std::dynamic_pointer_cast<engine::MovieClip>(
-            main().getChildAt(main().numChildren() - 1));
+            game_.rootClip().getChildAt(game_.rootClip().numChildren() - 1));
         auto s = screen->child<engine::MovieClip>("star" + std::to_string(n));
         return s ? s->currentFrame() : -1;
     }
@@ -48,25 +50,25 @@ TEST_F(Results, AWinUnlocksOnlyFromTheHighestLevel) {
     };
     const Case cases[] = {{1, 1, 2}, {5, 9, 9}, {17, 17, 18}, {9, 9, 10}};
     for (const Case& c : cases) {
-        main().selectableLevel = c.selectable;
-        main().done = true;
+        game_.root().selectableLevel = c.selectable;
+        game_.done() = true;
         forgetStore();
         end(c.level, "win");
         EXPECT_EQ(top(), "Win") << c.level;
-        EXPECT_EQ(main().selectableLevel, c.wantSelectable) << c.level;
+        EXPECT_EQ(game_.root().selectableLevel, c.wantSelectable) << c.level;
         EXPECT_TRUE(stored()) << "a win saves";
-        EXPECT_EQ(main().results, "winScreen");
+        EXPECT_EQ(game_.results(), "winScreen");
     }
 }
 
 TEST_F(Results, TheFirstWinOfTheLastLevelCongratulatesOnce) {
-    main().selectableLevel = 18;
+    game_.root().selectableLevel = 18;
     forgetStore();
     end(18, "win");
     EXPECT_EQ(top(), "Congratulations");
-    EXPECT_EQ(Main::currentLevel, 1);
-    EXPECT_TRUE(main().done);
-    EXPECT_EQ(main().selectableLevel, 18);
+    EXPECT_EQ(SharedState::currentLevel, 1);
+    EXPECT_TRUE(game_.done());
+    EXPECT_EQ(game_.root().selectableLevel, 18);
     EXPECT_TRUE(stored());
     end(18, "win");
     EXPECT_EQ(top(), "Win") << "later wins of level 18";
@@ -76,11 +78,11 @@ TEST_F(Results, ATimeOutShowsTheLostScreenAndSavesNothing) {
     forgetStore();
     end(3, "lost", 0);
     EXPECT_EQ(top(), "Lost");
-    EXPECT_EQ(main().results, "lostScreen");
+    EXPECT_EQ(game_.results(), "lostScreen");
     EXPECT_FALSE(stored());
-    EXPECT_EQ(main().selectableLevel, 1);
-    EXPECT_EQ(Main::dieTime, 0);
-    EXPECT_TRUE(main().isMusicMenu);
+    EXPECT_EQ(game_.root().selectableLevel, 1);
+    EXPECT_EQ(GameHarness::dieTime(), 0);
+    EXPECT_TRUE(game_.isMusicMenu());
 }
 
 TEST_F(Results, TheTimeUsedIsShownWithoutAPrefix) {
@@ -90,7 +92,7 @@ TEST_F(Results, TheTimeUsedIsShownWithoutAPrefix) {
     };
     const Case cases[] = {{30010, "59.99s"}, {30000, "1.00m"}, {15000, "1.15m"}, {44770, "45.23s"}};
     for (const Case& c : cases) {
-        main().done = true;
+        game_.done() = true;
         end(2, "win", c.msLeft);
         EXPECT_EQ(text("time"), c.shown) << c.msLeft;
     }
@@ -104,7 +106,7 @@ TEST_F(Results, StarsCountUpIntoARatingAndPopOnTheClock) {
     const Case cases[] = {{0, 0}, {9, 0}, {10, 1}, {14, 2}, {18, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stars);
-        main().done = true;
+        game_.done() = true;
         game_.app().sound().stopAll();
         end(2, "win", 40000, c.stars);
         const std::string before = text("stars");
@@ -115,7 +117,7 @@ TEST_F(Results, StarsCountUpIntoARatingAndPopOnTheClock) {
         } else {
             EXPECT_EQ(text("stars"), std::to_string(int(c.stars)));
         }
-        EXPECT_EQ(main().totalStars, c.rating);
+        EXPECT_EQ(game_.totalStars(), c.rating);
         EXPECT_EQ(starFrame(1) >= 2, c.rating >= 1);
         EXPECT_EQ(starFrame(2) >= 2, false) << "the second star waits 400 ms";
         game_.frames(13);  // 433 ms
@@ -131,8 +133,8 @@ TEST_F(Results, StarsCountUpIntoARatingAndPopOnTheClock) {
 TEST_F(Results, StarsPopOnTheirTicksEachWithItsSound) {
     for (bool sound : {true, false}) {
         SCOPED_TRACE(sound ? "sound on" : "sound off");
-        Main::soundOn = sound;
-        main().done = true;
+        SharedState::soundOn = sound;
+        game_.done() = true;
         end(2, "win", 40000, 18);
         int64_t poppedAt[3] = {-1, -1, -1};
         for (int32_t frame = 0; frame < 60 && poppedAt[2] < 0; ++frame) {
@@ -158,10 +160,10 @@ TEST_F(Results, StarsPopOnTheirTicksEachWithItsSound) {
 
 TEST_F(Results, TheRunIsTakenApartButStaysDrawn) {
     end(4, "win");
-    EXPECT_FALSE(main().hasListener(engine::EventType::ENTER_FRAME, "Update"));
-    EXPECT_EQ(main().run()->world().GetBodyCount(), 0);
+    EXPECT_FALSE(game_.rootClip().hasListener(engine::EventType::ENTER_FRAME, "Update"));
+    EXPECT_EQ(game_.run()->world().GetBodyCount(), 0);
     std::vector<std::string> names;
-    for (auto& c : main().children()) names.push_back(c->name);
+    for (auto& c : game_.rootClip().children()) names.push_back(c->name);
     EXPECT_EQ(names, (std::vector<std::string>{"Background", "BackgroundF", "levelContainer",
                                                "Interfata", "ScreenControl", "Win"}));
 }
@@ -172,7 +174,7 @@ namespace {
 
 TEST_F(Results, AWinIsReportedOnlyWhileTheSwitchIsOn) {
     AddCoins::newURL.clear();
-    main().done = true;
+    game_.done() = true;
     end(3, "win", 47500);
     EXPECT_TRUE(AddCoins::newURL.empty()) << "the game never reports";
     struct Case {
@@ -183,10 +185,10 @@ TEST_F(Results, AWinIsReportedOnlyWhileTheSwitchIsOn) {
                           {3, 47500, 2, "/api/7062/?level=3&score=247"},
                           {5, 900, 0, "/api/7062/?level=5&score=0"},
                           {18, 12000, 0, "/api/7062/?level=18&score=12"}};
-    main().sendHighScore = true;  // as a build with the report on would have it
+    game_.sendHighScore() = true;  // as a build with the report on would have it
     for (const Case& c : cases) {
-        main().done = c.level != 18;  // the first win of 18 still reports 18
-        main().selectableLevel = 18;
+        game_.done() = c.level != 18;  // the first win of 18 still reports 18
+        game_.root().selectableLevel = 18;
         end(c.level, "win", c.msLeft, c.stars);
         const std::string& url = AddCoins::newURL;
         ASSERT_GE(url.size(), std::string(c.tail).size());

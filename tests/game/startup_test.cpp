@@ -1,19 +1,21 @@
 // Start-up: screen geometry, the preloader's pace, the title and the one-time set-up, the
 // screen stack and the saved progress read at start.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "code/Main.h"
 #include "engine/app/Services.h"
 #include "engine/net/Http.h"
 #include "engine/net/UrlOpener.h"
 #include "engine/sound/SoundSystem.h"
 #include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "root/GameRoot.h"
+#include "root/SharedState.h"
 
 namespace {
 
@@ -29,8 +31,8 @@ TEST_P(ResizeTest, MeasuresTheScreenInDesignUnits) {
     config.screenWidth = c.w;
     config.screenHeight = c.h;
     GameHarness game(config);
-    EXPECT_EQ(Main::STAGEWIDTHScale, c.widthScale);
-    EXPECT_EQ(Main::STAGEOFFSETTO0, c.offset);
+    EXPECT_EQ(SharedState::STAGEWIDTHScale, c.widthScale);
+    EXPECT_EQ(SharedState::STAGEOFFSETTO0, c.offset);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 int64_t framesToTitle(GameHarness& game, int64_t limit = 400) {
     for (int64_t f = 0; f < limit; ++f) {
-        if (game.main().titleScreen) return f;
+        if (game.screen(GameHarness::Screen::Title)) return f;
         game.app().tick();
     }
     return -1;
@@ -53,23 +55,23 @@ int64_t framesToTitle(GameHarness& game, int64_t limit = 400) {
 
 TEST(Preloader, TitleComesAtTheHundredAndTwentiethFrame) {
     GameHarness game;
-    auto bar = game.main().preloaderScreen->child<engine::MovieClip>("preloaderBar");
+    auto bar = game.preloaderScreen()->child<engine::MovieClip>("preloaderBar");
     ASSERT_TRUE(bar);
     EXPECT_GE(bar->totalFrames(), 99);
     game.frames(1);
     EXPECT_FALSE(bar->visible) << "the preloader hides its bar";
     game.frames(116);  // 117 updates: the timed value is 97.5
     EXPECT_EQ(bar->currentFrame(), 98);
-    EXPECT_EQ(game.main().currentFrame(), 1);
+    EXPECT_EQ(game.rootClip().currentFrame(), 1);
     EXPECT_EQ(framesToTitle(game), 120 - 117);
-    EXPECT_EQ(game.main().currentFrame(), 3);
+    EXPECT_EQ(game.rootClip().currentFrame(), 3);
 }
 
 TEST(Preloader, AFullLoadReportChangesNothing) {
     GameHarness game;
     game.app().run([&] {
         engine::ProgressEvent e(100, 100);
-        game.main().dispatchEvent(e);
+        game.rootClip().dispatchEvent(e);
     });
     EXPECT_EQ(framesToTitle(game), 120);
 }
@@ -79,14 +81,14 @@ TEST(Preloader, AHalfLoadHoldsTheBarUntilTheLoadReportsMore) {
     auto send = [&](double loaded) {
         game.app().run([&] {
             engine::ProgressEvent e(loaded, 200);
-            game.main().dispatchEvent(e);
+            game.rootClip().dispatchEvent(e);
         });
     };
     send(100);
     game.frames(300);
-    auto bar = game.main().preloaderScreen->child<engine::MovieClip>("preloaderBar");
+    auto bar = game.preloaderScreen()->child<engine::MovieClip>("preloaderBar");
     EXPECT_EQ(bar->currentFrame(), 50);
-    EXPECT_FALSE(game.main().titleScreen);
+    EXPECT_FALSE(game.screen(GameHarness::Screen::Title));
     send(200);
     EXPECT_EQ(framesToTitle(game), 3) << "one update to reach frame 99, then frames 2 and 3";
 }
@@ -95,7 +97,7 @@ TEST(Preloader, ALoadReportWithNoBytesCountsAsNoReport) {
     GameHarness game;
     game.app().run([&] {
         engine::ProgressEvent e(0, 0);
-        game.main().dispatchEvent(e);
+        game.rootClip().dispatchEvent(e);
     });
     EXPECT_EQ(framesToTitle(game), 120);
 }
@@ -103,29 +105,29 @@ TEST(Preloader, ALoadReportWithNoBytesCountsAsNoReport) {
 TEST(Title, FirstShowingSetsUpTheGameOnce) {
     GameHarness game;
     game.toTitle();
-    Main& m = game.main();
-    EXPECT_EQ(Main::currentLevel, 1);
-    EXPECT_EQ(m.selectableLevel, 1);
-    EXPECT_EQ(Main::currentCar, 0);
-    EXPECT_EQ(m.selectableCar, 1);
-    EXPECT_EQ(m.firstTimePlay, 1);
-    EXPECT_TRUE(Main::soundOn);
-    EXPECT_FALSE(m.done);
-    EXPECT_EQ(m.result, "undef");
-    EXPECT_EQ(m.nointernetscreenStartLevel, 4);
-    EXPECT_EQ(m.levelDuration.size(), 48u);
-    EXPECT_EQ(m.levelDuration[17], 90000);
-    EXPECT_EQ(Main::pretMasini, (std::vector<double>{1, 4, 7, 11, 15}));
-    EXPECT_EQ(m.playerSpeed, (std::vector<double>{40, 45, 50, 55, 60}));
-    EXPECT_DOUBLE_EQ(m.timeStep, 1.0 / 30.0);
+    GameHarness& m = game;
+    EXPECT_EQ(SharedState::currentLevel, 1);
+    EXPECT_EQ(m.root().selectableLevel, 1);
+    EXPECT_EQ(SharedState::currentCar, 0);
+    EXPECT_EQ(m.root().selectableCar, 1);
+    EXPECT_EQ(m.firstTimePlay(), 1);
+    EXPECT_TRUE(SharedState::soundOn);
+    EXPECT_FALSE(m.done());
+    EXPECT_EQ(m.result(), "undef");
+    EXPECT_EQ(m.nointernetscreenStartLevel(), 4);
+    EXPECT_EQ(m.levelDuration().size(), 48u);
+    EXPECT_EQ(m.levelDuration()[17], 90000);
+    EXPECT_EQ(SharedState::pretMasini, (std::vector<double>{1, 4, 7, 11, 15}));
+    EXPECT_EQ(m.playerSpeed(), (std::vector<double>{40, 45, 50, 55, 60}));
+    EXPECT_DOUBLE_EQ(m.timeStep(), 1.0 / 30.0);
 
     // The promotion clip sits above the root on the stage, its panel a real panel.
     auto& stage = game.app().stage();
     ASSERT_EQ(stage.numChildren(), 2);
-    EXPECT_EQ(stage.getChildAt(0).get(), &m);
+    EXPECT_EQ(stage.getChildAt(0).get(), &m.rootClip());
     EXPECT_EQ(stage.getChildAt(1)->name, "mobileBigAd");
-    ASSERT_TRUE(Main::bigAdContainer);
-    EXPECT_TRUE(Main::bigAdContainer->child<BigAdContainerHolder_133>("container"));
+    ASSERT_TRUE(SharedState::bigAdContainer);
+    EXPECT_TRUE(SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container"));
 
     // The menu track plays from its start at 0.3.
     auto playing = game.app().sound().playing();
@@ -133,33 +135,35 @@ TEST(Title, FirstShowingSetsUpTheGameOnce) {
     EXPECT_EQ(playing[0].symbol, "Menu");
     EXPECT_DOUBLE_EQ(playing[0].volume, 0.3);
     for (const char* b : {"options", "playTitle", "moreg"})
-        EXPECT_TRUE(
-            m.titleScreen->getChildByName(b)->hasListener(engine::EventType::CLICK, "buttonClick"))
+        EXPECT_TRUE(m.screen(GameHarness::Screen::Title)
+                        ->getChildByName(b)
+                        ->hasListener(engine::EventType::CLICK, "buttonClick"))
             << b;
 }
 
 TEST(Title, ShowingItAgainMakesNoSecondPanelAndNoSecondListener) {
     GameHarness game;
     game.toTitle();
-    Main& m = game.main();
+    GameHarness& m = game;
     auto& stage = game.app().stage();
-    auto firstPanel = Main::bigAdContainer;
+    auto firstPanel = SharedState::bigAdContainer;
     size_t keyListeners = stage.listenerCount(engine::EventType::KEY_DOWN);
-    Main::currentLevel = 7;  // not put back: the defaults are set once
-    auto oldTitle = m.titleScreen;
+    SharedState::currentLevel = 7;  // not put back: the defaults are set once
+    auto oldTitle = m.screen(GameHarness::Screen::Title);
     game.app().run([&] {
-        m.removeAllChilds(m);
-        m.showTitle(false);
+        m.clearScreens();
+        m.show(GameHarness::Screen::Title);
     });
-    EXPECT_NE(m.titleScreen, oldTitle);
-    EXPECT_EQ(m.numChildren(), 1);
-    EXPECT_EQ(Main::bigAdContainer, firstPanel);
+    EXPECT_NE(m.screen(GameHarness::Screen::Title), oldTitle);
+    EXPECT_EQ(m.rootClip().numChildren(), 1);
+    EXPECT_EQ(SharedState::bigAdContainer, firstPanel);
     EXPECT_EQ(stage.numChildren(), 2);
     EXPECT_EQ(stage.listenerCount(engine::EventType::KEY_DOWN), keyListeners);
     EXPECT_EQ(stage.listenerCount(engine::EventType::NETWORK_CHANGE), 1u);
-    EXPECT_EQ(Main::currentLevel, 7);
+    EXPECT_EQ(SharedState::currentLevel, 7);
     EXPECT_EQ(game.app().sound().playing().size(), 1u) << "the music plays on, once";
-    EXPECT_TRUE(m.titleScreen->getChildByName("playTitle")
+    EXPECT_TRUE(m.screen(GameHarness::Screen::Title)
+                    ->getChildByName("playTitle")
                     ->hasListener(engine::EventType::CLICK, "buttonClick"));
 }
 
@@ -175,7 +179,7 @@ TEST(Title, ANetworkChangeFetchesTheFeedAgain) {
     GameHarness game;
     game.toTitle();
     game.frames(5);
-    auto panel = Main::bigAdContainer->child<BigAdContainerHolder_133>("container");
+    auto panel = SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container");
     size_t before = game.app().http().requested().size();
     EXPECT_GE(before, 1u);
     game.app().networkChanged();
@@ -188,23 +192,23 @@ TEST(Title, ANetworkChangeFetchesTheFeedAgain) {
 TEST(ScreenStack, AddStageNamesAndStacksAndClearingKeepsThePanel) {
     GameHarness game;
     game.toTitle();
-    Main& m = game.main();
+    GameHarness& m = game;
     std::shared_ptr<engine::MovieClip> a, b;
     game.app().run([&] {
-        a = m.addStage("NoInternetScreen");
-        b = m.addStage("ScreenControl");
+        a = m.open("NoInternetScreen");
+        b = m.open("ScreenControl");
     });
     EXPECT_EQ(a->name, "NoInternetScreen");
     EXPECT_EQ(a->x, 0);
     EXPECT_EQ(a->y, 0);
     EXPECT_EQ(b->y, 525);
-    EXPECT_EQ(m.getChildAt(m.numChildren() - 1), b);
+    EXPECT_EQ(m.rootClip().getChildAt(m.rootClip().numChildren() - 1), b);
     std::vector<std::string> removed;
-    for (auto& c : m.children())
+    for (auto& c : m.rootClip().children())
         c->addEventListener(engine::EventType::REMOVED_FROM_STAGE, "t",
                             [&removed, n = c->name](engine::Event&) { removed.push_back(n); });
-    game.app().run([&] { m.removeAllChilds(m); });
-    EXPECT_EQ(m.numChildren(), 0);
+    game.app().run([&] { m.clearScreens(); });
+    EXPECT_EQ(m.rootClip().numChildren(), 0);
     EXPECT_EQ(removed,
               (std::vector<std::string>{"TitleScreen", "NoInternetScreen", "ScreenControl"}));
     EXPECT_EQ(game.app().stage().getChildAt(1)->name, "mobileBigAd");
@@ -213,27 +217,33 @@ TEST(ScreenStack, AddStageNamesAndStacksAndClearingKeepsThePanel) {
 TEST(RunReset, EveryLevelStartPutsTheRunFlagsBack) {
     GameHarness game;
     game.toTitle();
-    Main& m = game.main();
-    Main::currentCar = 0;
-    game.app().run([&] { m.playGame(1); });
+    GameHarness& m = game;
+    SharedState::currentCar = 0;
+    game.app().run([&] { m.root().playGame(1); });
     LevelRun& run = *game.run();
-    Main::dieTime = 3;
-    m.result = "win";
-    m.controlPress = true;
-    Main::isUp = run.fall = true;
+    GameHarness::dieTime() = 3;
+    m.result() = "win";
+    m.controlPress() = true;
+    SharedState::isUp = run.fall = true;
     run.fallNr = 3;
-    m.spacePress = true;
+    m.spacePress() = true;
     m.initiateEveryTime();
-    EXPECT_EQ(m.firstTimePlay, 0);
-    EXPECT_FALSE(Main::isUp || run.fall || m.spacePress || Main::gameStartedLast);
-    EXPECT_TRUE(Main::gameStarted && m.notStarted && m.canShowResults && m.canShowInterstitial);
+    EXPECT_EQ(m.firstTimePlay(), 0);
+    EXPECT_FALSE(SharedState::isUp || run.fall || m.spacePress() || GameHarness::gameStartedLast());
+    EXPECT_TRUE(SharedState::gameStarted && m.notStarted() && m.canShowResults() &&
+                m.canShowInterstitial());
     EXPECT_EQ(run.fallNr, 1);
-    EXPECT_EQ(m.timeBeforEndScreen, 30);
+    EXPECT_EQ(m.timeBeforEndScreen(), 30);
     EXPECT_NEAR(run.dreptunghi.x, 933 / 3.5, 1e-9);
     EXPECT_EQ(run.dreptunghi.y, 262.5);
-    EXPECT_EQ(Main::dieTime, 3);
-    EXPECT_EQ(m.result, "win");
-    EXPECT_TRUE(m.controlPress);
+    EXPECT_EQ(GameHarness::dieTime(), 3);
+    EXPECT_EQ(m.result(), "win");
+    EXPECT_TRUE(m.controlPress());
+}
+
+// A store folder of this test process alone: suites run side by side on one machine.
+std::filesystem::path storeFolder(const std::string& name) {
+    return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()));
 }
 
 void writeStore(const std::filesystem::path& dir, const std::string& text) {
@@ -242,7 +252,7 @@ void writeStore(const std::filesystem::path& dir, const std::string& text) {
 }
 
 TEST(SavedProgress, AStoreWithSomeKeysChangesOnlyThose) {
-    auto dir = std::filesystem::temp_directory_path() / "vellamunt-partial-store";
+    auto dir = storeFolder("vellamunt-partial-store");
     std::filesystem::remove_all(dir);
     writeStore(dir, R"({"soundOn": false, "selectableLevel": 6, "unlockAll": true})");
     {
@@ -252,14 +262,14 @@ TEST(SavedProgress, AStoreWithSomeKeysChangesOnlyThose) {
         GameHarness game(c);
         game.toTitle();
         testing::internal::GetCapturedStderr();
-        EXPECT_FALSE(Main::soundOn);
-        EXPECT_EQ(game.main().selectableLevel, 6);
-        EXPECT_EQ(Main::currentLevel, 1);
-        EXPECT_EQ(game.main().firstTimePlay, 1);
+        EXPECT_FALSE(SharedState::soundOn);
+        EXPECT_EQ(game.root().selectableLevel, 6);
+        EXPECT_EQ(SharedState::currentLevel, 1);
+        EXPECT_EQ(game.firstTimePlay(), 1);
         EXPECT_TRUE(game.app().sound().playing().empty()) << "a silent title";
 
         // A save writes the game's seven keys and drops what else the file held.
-        game.main().Save();
+        game.save();
         std::ifstream in(dir / "VellamuntProgress.json");
         const auto saved = nlohmann::json::parse(in);
         std::vector<std::string> keys;
@@ -272,7 +282,7 @@ TEST(SavedProgress, AStoreWithSomeKeysChangesOnlyThose) {
 }
 
 TEST(SavedProgress, SaveWritesEverythingAndACorruptStoreStartsFresh) {
-    auto dir = std::filesystem::temp_directory_path() / "vellamunt-corrupt-store";
+    auto dir = storeFolder("vellamunt-corrupt-store");
     std::filesystem::remove_all(dir);
     writeStore(dir, R"({"currentLevel": 3, "sel)");
     GameHarness::Config c;
@@ -283,18 +293,18 @@ TEST(SavedProgress, SaveWritesEverythingAndACorruptStoreStartsFresh) {
         game.toTitle();
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("VellamuntProgress"), std::string::npos) << err;
-        EXPECT_EQ(Main::currentLevel, 1);
+        EXPECT_EQ(SharedState::currentLevel, 1);
         EXPECT_TRUE(std::filesystem::exists(dir / "VellamuntProgress.json.corrupt"));
-        Main::currentLevel = 4;
-        game.main().selectableLevel = 4;
-        game.main().done = true;
-        game.main().Save();
+        SharedState::currentLevel = 4;
+        game.root().selectableLevel = 4;
+        game.done() = true;
+        game.save();
     }
     {
         GameHarness game(c);
         game.toTitle();
-        EXPECT_EQ(Main::currentLevel, 4);
-        EXPECT_TRUE(game.main().done);
+        EXPECT_EQ(SharedState::currentLevel, 4);
+        EXPECT_TRUE(game.done());
     }
     std::filesystem::remove_all(dir);
 }
@@ -302,7 +312,7 @@ TEST(SavedProgress, SaveWritesEverythingAndACorruptStoreStartsFresh) {
 // A fraction just below zero is cut toward zero as it is read; what goes back into the file is
 // a plain 0, not the "-0.0" of a negative zero.
 TEST(SavedProgress, AStoredFractionBelowZeroIsSavedBackAsZero) {
-    auto dir = std::filesystem::temp_directory_path() / "vellamunt-negative-zero-store";
+    auto dir = storeFolder("vellamunt-negative-zero-store");
     std::filesystem::remove_all(dir);
     writeStore(dir, R"({"currentCar": -0.5, "selectableCar": 2})");
     {
@@ -310,9 +320,9 @@ TEST(SavedProgress, AStoredFractionBelowZeroIsSavedBackAsZero) {
         c.storeDir = dir;
         GameHarness game(c);
         game.toTitle();
-        EXPECT_EQ(Main::currentCar, 0);
-        EXPECT_FALSE(std::signbit(Main::currentCar)) << "a dump would show -0.0";
-        game.main().Save();
+        EXPECT_EQ(SharedState::currentCar, 0);
+        EXPECT_FALSE(std::signbit(SharedState::currentCar)) << "a dump would show -0.0";
+        game.save();
     }
     std::ifstream in(dir / "VellamuntProgress.json");
     std::stringstream text;
@@ -346,7 +356,7 @@ TEST(SavedProgress, StoredValuesAtAndPastEveryEdgeAreBroughtIntoRange) {
         {R"({"selectableLevel": 0.5, "currentLevel": -0.5, "selectableCar": 1.9, "currentCar": 0.9})",
          1, 1, 1, 0},
     };
-    const auto dir = std::filesystem::temp_directory_path() / "vellamunt-range-store";
+    const auto dir = storeFolder("vellamunt-range-store");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         std::filesystem::remove_all(dir);
@@ -355,10 +365,10 @@ TEST(SavedProgress, StoredValuesAtAndPastEveryEdgeAreBroughtIntoRange) {
         config.storeDir = dir;
         GameHarness game(config);
         game.toTitle();
-        EXPECT_EQ(game.main().selectableLevel, c.selectableLevel);
-        EXPECT_EQ(Main::currentLevel, c.currentLevel);
-        EXPECT_EQ(game.main().selectableCar, c.selectableCar);
-        EXPECT_EQ(Main::currentCar, c.currentCar);
+        EXPECT_EQ(game.root().selectableLevel, c.selectableLevel);
+        EXPECT_EQ(SharedState::currentLevel, c.currentLevel);
+        EXPECT_EQ(game.root().selectableCar, c.selectableCar);
+        EXPECT_EQ(SharedState::currentCar, c.currentCar);
     }
     std::filesystem::remove_all(dir);
 }

@@ -10,13 +10,15 @@ foreach(expected
     "screens/Indented.cpp: #include \"code/Main.h\""
     "screens/Relative.cpp: #include \"../code/Main.h\""
     "promo/Spaced.h: #  include \"code/Main.h\""
-    "code/UsesTests.cpp: #include \"tests/support/Gate.h\"")
+    "code/UsesTests.cpp: #include \"tests/support/Gate.h\""
+    "tests/game/UsesRoot.cpp: #include \"code/Main.h\""
+    "bench/Relative.cpp: #include \"../code/Main.h\"")
   string(FIND "${out}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the layer check missed ${expected}:\n${out}")
   endif()
 endforeach()
-foreach(unexpected "levels/Fine.cpp" "root/Bare.cpp")
+foreach(unexpected "levels/Fine.cpp" "root/Bare.cpp" "tools/bot/Fine.cpp")
   string(FIND "${out}" "${unexpected}" at)
   if(NOT at EQUAL -1)
     message(FATAL_ERROR "the layer check refused ${unexpected}, which points down:\n${out}")

@@ -69,13 +69,13 @@ TEST(SocialButton, OneClickOpensThePageOnceWhateverTheRootsFocus) {
     EXPECT_FALSE(playingSounds(game).empty());
 
     // The button does not ask the root whether it has focus, as the root's own buttons do...
-    game.setFocus(false);
+    game.stageFocus() = false;
     game.app().sound().stopAll();
     ASSERT_TRUE(game.app().clickCentreOf(button));
     EXPECT_EQ(game.app().urls().opened(), (std::vector<std::string>{kPage, kPage}));
     EXPECT_TRUE(playingSounds(game).empty());
     // ...but an app in the background gets no click at all.
-    game.setFocus(true);
+    game.stageFocus() = true;
     game.app().activate(false);
     ASSERT_TRUE(game.app().clickCentreOf(button));
     EXPECT_EQ(game.app().urls().opened().size(), 2u);

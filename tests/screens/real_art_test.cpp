@@ -2,9 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "code/Bike.h"
-#include "code/Main.h"
 #include "engine/input/InputSystem.h"
 #include "harness/GameHarness.h"
+#include "root/GameRoot.h"
+#include "root/SharedState.h"
 #include "screens/MenuScreen.h"
 #include "screens/Select.h"
 #include "screens/SelectLevel.h"
@@ -15,26 +16,26 @@ namespace {
 class RealArt : public ::testing::Test {
 protected:
     void SetUp() override { game_.toTitle(); }
-    Main& main() { return game_.main(); }
-    void toScreen(const std::function<void()>& opener) {
+    void toScreen(GameHarness::Screen screen) {
         game_.app().run([&] {
-            main().removeAllChilds(main());
-            opener();
+            game_.clearScreens();
+            game_.show(screen);
         });
     }
     GameHarness game_;
 };
 
 TEST_F(RealArt, BothScreensFindEveryPartTheyUse) {
-    main().selectableCar = 5;
-    main().selectableLevel = 18;
-    Main::currentLevel = 1;
-    Main::currentCar = 0;
+    game_.root().selectableCar = 5;
+    game_.root().selectableLevel = 18;
+    SharedState::currentLevel = 1;
+    SharedState::currentCar = 0;
     testing::internal::CaptureStderr();
-    toScreen([&] { main().showSelect(); });
-    auto select = std::dynamic_pointer_cast<Select>(main().selectScreen);
-    toScreen([&] { main().selectLevel(); });
-    auto levels = std::dynamic_pointer_cast<SelectLevel>(main().selectLevelScreen);
+    toScreen(GameHarness::Screen::Select);
+    auto select = std::dynamic_pointer_cast<Select>(game_.screen(GameHarness::Screen::Select));
+    toScreen(GameHarness::Screen::SelectLevel);
+    auto levels =
+        std::dynamic_pointer_cast<SelectLevel>(game_.screen(GameHarness::Screen::SelectLevel));
     EXPECT_EQ(testing::internal::GetCapturedStderr().find("has no"), std::string::npos);
     for (Carousel* c :
          {static_cast<Carousel*>(select.get()), static_cast<Carousel*>(levels.get())}) {
@@ -61,18 +62,18 @@ TEST_F(RealArt, BothScreensFindEveryPartTheyUse) {
 }
 
 TEST_F(RealArt, PagingOntoLockedTrucksStillDrivesTheLastUnlockedOne) {
-    main().firstTimePlay = 0;
-    main().selectableCar = 1;
-    main().selectableLevel = 1;
-    Main::currentCar = 0;
-    Main::currentLevel = 1;
-    toScreen([&] { main().showSelect(); });
+    game_.firstTimePlay() = 0;
+    game_.root().selectableCar = 1;
+    game_.root().selectableLevel = 1;
+    SharedState::currentCar = 0;
+    SharedState::currentLevel = 1;
+    toScreen(GameHarness::Screen::Select);
     auto& app = game_.app();
     for (int32_t i = 0; i < 4; ++i) {
         app.run([&] { app.input().swipe(-1); });
         game_.frames(46);
     }
-    auto select = std::dynamic_pointer_cast<Select>(main().selectScreen);
+    auto select = std::dynamic_pointer_cast<Select>(game_.screen(GameHarness::Screen::Select));
     ASSERT_TRUE(select);
     EXPECT_EQ(select->visibleCar, 4);
     EXPECT_TRUE(select->lacat->visible);
@@ -80,7 +81,7 @@ TEST_F(RealArt, PagingOntoLockedTrucksStillDrivesTheLastUnlockedOne) {
     ASSERT_TRUE(game_.click("root.SelectLevel.playSelectLvl"));
     ASSERT_TRUE(game_.run()->masina);
     EXPECT_EQ(game_.run()->masina->type, 0);
-    EXPECT_EQ(Main::currentCar, 0);
+    EXPECT_EQ(SharedState::currentCar, 0);
 }
 
 }  // namespace
@@ -128,7 +129,7 @@ TEST(MenuScreens, EachHooksItsOwnButtonsUntilItLeaves) {
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();
         std::shared_ptr<engine::MovieClip> screen;
-        game.app().run([&] { screen = game.main().addStage(c.symbol); });
+        game.app().run([&] { screen = game.open(c.symbol); });
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.symbol;
         ASSERT_TRUE(std::dynamic_pointer_cast<MenuScreen>(screen)) << c.symbol;
         auto listens = [&](const std::string& button, const std::string& key) {
@@ -139,7 +140,7 @@ TEST(MenuScreens, EachHooksItsOwnButtonsUntilItLeaves) {
         };
         for (const auto& [button, key] : c.hooks)
             EXPECT_TRUE(listens(button, key)) << c.symbol << "." << button;
-        game.app().run([&] { game.main().removeChild(screen.get()); });
+        game.app().run([&] { game.rootClip().removeChild(screen.get()); });
         for (const auto& [button, key] : c.hooks)
             EXPECT_FALSE(listens(button, key)) << c.symbol << "." << button << " after it left";
     }

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "code/Main.h"
 #include "engine/sound/SoundSystem.h"
 #include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "root/SharedState.h"
 
 // The whole game at its title with the promotion feed in (every level open), for tests of what
 // the player meets on the root's screens: real clicks, the sounds heard, the store written.
@@ -17,20 +17,15 @@ class GameScreens : public ::testing::Test {
 protected:
     void SetUp() override {
         game_.toTitle();
-        Main::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
+        SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
     }
-    Main& main() { return game_.main(); }
     void run(const std::function<void()>& work) { game_.app().run(work); }
     // A real click on a button of one of the root's screens: "Select.playSelect".
     void press(const std::string& path) {
         ASSERT_TRUE(game_.click("root." + path)) << path << " is not on screen";
     }
-    std::vector<std::string> screens() {
-        std::vector<std::string> names;
-        for (auto& c : main().children()) names.push_back(c->name);
-        return names;
-    }
-    std::string top() { return main().numChildren() ? screens().back() : ""; }
+    std::vector<std::string> screens() { return game_.screens(); }
+    std::string top() { return game_.topScreen(); }
     // The symbols of the sounds playing now.
     std::vector<std::string> playing() {
         std::vector<std::string> names;

@@ -5,10 +5,12 @@
 #include <cstdio>
 
 #include "code/Bike.h"
-#include "code/Main.h"
 #include "engine/app/App.h"
 #include "engine/display/DisplayObject.h"
+#include "harness/GameHarness.h"
 #include "promo/BigAdContainerHolder_133.h"
+#include "root/GameRoot.h"
+#include "root/SharedState.h"
 #include "tools/levelbot/DriveLog.h"
 #include "tools/levelbot/DrivingBot.h"
 #include "tools/levelbot/WreckCause.h"
@@ -20,11 +22,11 @@ constexpr int64_t kFrameLimit = 90 * 30 + 60;
 
 }  // namespace
 
-LevelDrive::LevelDrive(engine::App& app, Main& main) : app_(app), main_(main) {}
+LevelDrive::LevelDrive(GameHarness& game) : app_(game.app()), game_(game) {}
 
 void LevelDrive::putPanelOnline() {
-    if (!Main::bigAdContainer) return;
-    if (auto panel = Main::bigAdContainer->child<BigAdContainerHolder_133>("container"))
+    if (!SharedState::bigAdContainer) return;
+    if (auto panel = SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container"))
         panel->isOnline = true;
 }
 
@@ -86,10 +88,10 @@ LevelDrive::Result LevelDrive::drive(int32_t level, int32_t truck, const Observe
     result.truck = truck;
     // Levels above the free ones open only with the promotion feed loaded.
     putPanelOnline();
-    Main::currentCar = truck;
+    SharedState::currentCar = truck;
     while (app_.frame() % alignment_ != 0) app_.tick();
-    app_.run([&] { main_.playGame(level); });
-    LevelRun* run = main_.run();
+    app_.run([&] { game_.root().playGame(level); });
+    LevelRun* run = game_.run();
     if (!run || !run->masina) {
         result.failure = "no run";
         return result;
@@ -114,11 +116,11 @@ LevelDrive::Result LevelDrive::drive(int32_t level, int32_t truck, const Observe
         }
         if (run->levelPass) {
             result.won = true;
-            result.seconds = 90 - main_.gameTime / 1000;
+            result.seconds = 90 - game_.gameTime() / 1000;
             // A wreck in the end delay restarts the level sooner: the run-out ends there.
             for (int64_t more = 1; more <= runOut_; ++more) {
                 app_.tick();
-                if (main_.run() != run) break;
+                if (game_.run() != run) break;
                 if (observer) observer(frame + more, bot);
             }
             break;
@@ -132,7 +134,7 @@ LevelDrive::Result LevelDrive::drive(int32_t level, int32_t truck, const Observe
     result.retries = bot.retries();
     app_.run([&] {
         bot.releaseKeys();
-        main_.resetLevel();
+        game_.resetLevel();
     });
     return result;
 }

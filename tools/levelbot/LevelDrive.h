@@ -9,7 +9,7 @@
 namespace engine {
 class App;
 }
-class Main;
+class GameHarness;
 class DrivingBot;
 class DriveLog;
 
@@ -34,7 +34,7 @@ public:
     using Observer = std::function<void(int64_t, const DrivingBot&)>;
 
     // The game must stand at its title or later (the promotion panel exists).
-    LevelDrive(engine::App& app, Main& main);
+    explicit LevelDrive(GameHarness& game);
 
     // Levels above the free ones open only with the promotion feed loaded: call it loaded.
     static void putPanelOnline();
@@ -65,7 +65,7 @@ private:
     void learn(double x, double speed);
 
     engine::App& app_;
-    Main& main_;
+    GameHarness& game_;
     std::vector<SpeedPlan::Lesson> lessons_;
     std::vector<int32_t> tries_;  // per lesson: how often it was revised
     bool verbose_ = false;

@@ -4,9 +4,10 @@
 
 #include "code/Bike.h"
 #include "code/LevelRun.h"
-#include "code/Main.h"
 #include "harness/GameHarness.h"
 #include "root/BodyNames.h"
+#include "root/GameRoot.h"
+#include "root/SharedState.h"
 #include "tools/levelbot/LevelDrive.h"
 #include "tools/levelbot/WreckCause.h"
 
@@ -20,25 +21,24 @@ PlainDrive::Result PlainDrive::run(int32_t level, int32_t truck,
                                    const Observer& observer) {
     Result result;
     auto& app = game_.app();
-    auto& main = game_.main();
     LevelDrive::putPanelOnline();
-    Main::currentCar = truck;
+    SharedState::currentCar = truck;
     // Every drive from the same step of the virtual clock (see LevelDrive::setFrameAlignment).
     while (app.frame() % 3 != 0) app.tick();
-    app.run([&] { main.playGame(level); });
-    if (!main.run() || !main.run()->masina) {
+    app.run([&] { game_.root().playGame(level); });
+    if (!game_.run() || !game_.run()->masina) {
         result.failure = "no run";
         return result;
     }
     PlainDriver driver(app.input(), options);
     RollWatch rolls;
-    const LevelRun* runOfTry = main.run();
+    const LevelRun* runOfTry = game_.run();
     result.tries = 1;
     bool wrecked = false;
     for (int64_t frame = 0; frame < kFramesPerTry * tries; ++frame) {
         app.run([&] { driver.drive(frame); });
         app.tick();
-        LevelRun* run = main.run();
+        LevelRun* run = game_.run();
         if (!run || !run->masina) break;
         if (run != runOfTry) {  // the game restarted the level
             runOfTry = run;
@@ -52,7 +52,7 @@ PlainDrive::Result PlainDrive::run(int32_t level, int32_t truck,
         result.livesLost = int32_t(t.maxLife - std::max(t.life, 0.0));
         if (run->levelPass) {
             result.won = true;
-            result.seconds = 90 - main.gameTime / 1000;
+            result.seconds = 90 - game_.gameTime() / 1000;
             break;
         }
         if (run->gameOver) {
@@ -71,7 +71,7 @@ PlainDrive::Result PlainDrive::run(int32_t level, int32_t truck,
     result.rolls = rolls.summary();
     app.run([&] {
         driver.releaseKeys();
-        main.resetLevel();
+        game_.resetLevel();
     });
     return result;
 }

@@ -1,8 +1,8 @@
 #include "tools/levelbot/ScreenView.h"
 
 #include "code/LevelRun.h"
-#include "code/Main.h"
 #include "engine/display/Stage.h"
+#include "harness/GameHarness.h"
 #include "screens/ScreenControl.h"
 
 namespace {
@@ -10,9 +10,9 @@ namespace {
 constexpr char kStartHint[] = "touchtostart";
 }  // namespace
 
-ScreenView::ScreenView(const Main& main) {
-    if (const auto* stage = main.stage()) screen_ = stage->shownArea();
-    const LevelRun* run = main.run();
+ScreenView::ScreenView(GameHarness& game) {
+    screen_ = game.app().stage().shownArea();
+    const LevelRun* run = game.run();
     if (!run) return;
     if (const auto& c = run->screencontrol) {
         for (const auto& pedal : {c->accPedal, c->backPedal, c->upPedal, c->downPedal})

@@ -7,7 +7,7 @@
 namespace engine {
 class DisplayObject;
 }
-class Main;
+class GameHarness;
 
 // What the player's screen shows in one frame, in design units on the stage: the part of the
 // plane on the screen, the four pedals and the head-up display's panels and buttons. Art is
@@ -15,7 +15,7 @@ class Main;
 class ScreenView {
 public:
     // The screen as the game shows it now (the run's pedals and head-up display, if any).
-    explicit ScreenView(const Main& main);
+    explicit ScreenView(GameHarness& game);
     // A screen of these parts, stage rectangles all.
     ScreenView(engine::Rect screen, std::vector<engine::Rect> pedals, std::vector<engine::Rect> hud)
         : screen_(screen), pedals_(std::move(pedals)), hud_(std::move(hud)) {}

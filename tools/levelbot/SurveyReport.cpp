@@ -29,7 +29,7 @@ double median(std::vector<double> v) {
 }
 
 std::string botJob(const Job& job, GameHarness& game) {
-    LevelDrive drive(game.app(), game.main());
+    LevelDrive drive(game);
     drive.setFrameAlignment(3);
     const LevelDrive::Result r = drive.run(job.level, job.truck, SurveyReport::kBotAttempts);
     char buf[128];

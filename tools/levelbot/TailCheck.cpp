@@ -6,7 +6,7 @@
 
 #include "code/Bike.h"
 #include "code/LevelRun.h"
-#include "code/Main.h"
+#include "harness/GameHarness.h"
 #include "tools/levelbot/GroundScan.h"
 #include "tools/levelbot/ScreenView.h"
 
@@ -54,15 +54,15 @@ std::vector<engine::Point> TailCheck::truckArt(const Bike& truck) {
     return out;
 }
 
-engine::Point TailCheck::toMetres(const Main& main, engine::Point stage) {
-    const LevelRun& run = *main.run();
+engine::Point TailCheck::toMetres(const GameHarness& game, engine::Point stage) {
+    const LevelRun& run = *game.run();
     const engine::Point local = run.levelContainer->concatenatedMatrix().inverted().apply(stage);
     return {local.x / run.world_scale, local.y / run.world_scale};
 }
 
 void TailCheck::frame() {
     // A wrecked truck has lost its wheels' bearings: it tumbles, it does not stand.
-    const LevelRun* run = main_.run();
+    const LevelRun* run = game_.run();
     if (!run || !run->masina || !run->levelContainer || run->masina->isDead) return;
     const Bike& t = *run->masina;
     const double angle = std::remainder(t.bodyB->GetAngle(), 2 * std::numbers::pi);
@@ -71,7 +71,7 @@ void TailCheck::frame() {
     const double foot =
         t.backWheel->GetPosition().y + t.backWheel->GetFixtureList()->GetShape()->m_radius;
     for (const auto& p : truckArt(t)) {
-        const engine::Point m = toMetres(main_, p);
+        const engine::Point m = toMetres(game_, p);
         if (auto ground = ground_.groundBelow(m.x, foot - kAboveFoot))
             depth_ = std::max(depth_, m.y - *ground);
     }

@@ -6,7 +6,7 @@
 
 class Bike;
 class GroundScan;
-class Main;
+class GameHarness;
 
 // How deep the truck's art goes into the ground while the truck stands on its tail (nose up
 // by 60 to 120 degrees, back wheel on the ground): the physics holds its boxes and wheels on
@@ -14,7 +14,7 @@ class Main;
 // over its bounds, so a rounded corner counts as square.
 class TailCheck {
 public:
-    TailCheck(const Main& main, const GroundScan& ground) : main_(main), ground_(ground) {}
+    TailCheck(const GameHarness& game, const GroundScan& ground) : game_(game), ground_(ground) {}
 
     // After each frame of a run.
     void frame();
@@ -24,10 +24,10 @@ public:
     // Points spread over the truck's chassis and cabin art, on the stage.
     static std::vector<engine::Point> truckArt(const Bike& truck);
     // A stage point in the level's metres (y down).
-    static engine::Point toMetres(const Main& main, engine::Point stage);
+    static engine::Point toMetres(const GameHarness& game, engine::Point stage);
 
 private:
-    const Main& main_;
+    const GameHarness& game_;
     const GroundScan& ground_;
     int64_t frames_ = 0;
     double depth_ = 0;

@@ -6,7 +6,7 @@
 
 #include "code/Bike.h"
 #include "code/LevelRun.h"
-#include "code/Main.h"
+#include "harness/GameHarness.h"
 #include "root/BodyNames.h"
 #include "tools/levelbot/GroundScan.h"
 #include "tools/levelbot/LevelMarks.h"
@@ -33,8 +33,8 @@ void add(std::vector<engine::Point>& to, const engine::DisplayObject* art, int n
 
 }  // namespace
 
-ViewCheck::ViewCheck(Main& main, int32_t level, const std::string& artFile)
-    : main_(main), level_(level), artFile_(artFile) {}
+ViewCheck::ViewCheck(GameHarness& game, int32_t level, const std::string& artFile)
+    : game_(game), level_(level), artFile_(artFile) {}
 
 ViewCheck::~ViewCheck() = default;
 
@@ -43,10 +43,10 @@ void ViewCheck::start() {
     crossed_ = false;
     saws_.clear();
     marks_.clear();
-    LevelRun& run = *main_.run();
+    LevelRun& run = *game_.run();
     run_ = &run;
     scan_ = std::make_unique<GroundScan>(run.world());
-    tail_ = std::make_unique<TailCheck>(main_, *scan_);
+    tail_ = std::make_unique<TailCheck>(game_, *scan_);
     for (b2Body* b = run.world().GetBodyList(); b; b = b->GetNext()) {
         const auto* art = artOf(b);
         const b2Fixture* f = b->GetFixtureList();
@@ -68,7 +68,7 @@ void ViewCheck::start() {
 // it), so the same on every screen.
 ViewCheck::Tracked ViewCheck::markAt(const engine::DisplayObject& art, double layerX,
                                      const std::string& symbol) const {
-    const LevelRun& run = *main_.run();
+    const LevelRun& run = *game_.run();
     engine::Rect r = art.boundsInParent();
     r.x += layerX;
     Tracked t;
@@ -79,13 +79,13 @@ ViewCheck::Tracked ViewCheck::markAt(const engine::DisplayObject& art, double la
 }
 
 void ViewCheck::frame(int64_t frame) {
-    LevelRun* run = main_.run();
+    LevelRun* run = game_.run();
     if (!run || !run->masina) return;
     if (frame == 0) start();
     // Another run (a restart) is no part of this drive: its art is not what was counted.
     if (run != run_) return;
     const Bike& truck = *run->masina;
-    const ScreenView view(main_);
+    const ScreenView view(game_);
     const std::vector<engine::Point> body = TailCheck::truckArt(truck);
     if (run->levelPass) {
         if (!crossed_) finishCrossed(view, body);
@@ -106,7 +106,7 @@ void ViewCheck::frame(int64_t frame) {
         }
     }
     double front = -1e9;
-    for (const auto& p : body) front = std::max(front, TailCheck::toMetres(main_, p).x);
+    for (const auto& p : body) front = std::max(front, TailCheck::toMetres(game_, p).x);
     watchSaws(view, front);
     watchMarks(view);
     tail_->frame();
@@ -152,7 +152,7 @@ void ViewCheck::watchMarks(const ScreenView& view) {
 // The finish gate's banners whose middle stands above the ground at their middle; with a view,
 // only those of them at least half in view.
 int32_t ViewCheck::bannersAboveGround(const ScreenView* view) const {
-    const LevelRun& run = *main_.run();
+    const LevelRun& run = *game_.run();
     const auto finish =
         run.levelContainer ? run.levelContainer->child<engine::MovieClip>(body::kFinish) : nullptr;
     if (!finish) return 0;

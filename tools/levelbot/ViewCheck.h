@@ -10,7 +10,7 @@
 namespace engine {
 class DisplayObject;
 }
-class Main;
+class GameHarness;
 class GroundScan;
 class LevelRun;
 class TailCheck;
@@ -42,7 +42,7 @@ public:
         std::vector<std::pair<double, double>> sawLeads;  // each blade reached: x m, lead s
     };
 
-    ViewCheck(Main& main, int32_t level, const std::string& artFile);
+    ViewCheck(GameHarness& game, int32_t level, const std::string& artFile);
     ~ViewCheck();
 
     // After each frame of a drive; frame 0 starts the count afresh (a new drive).
@@ -66,7 +66,7 @@ private:
     Tracked markAt(const engine::DisplayObject& art, double layerX,
                    const std::string& symbol) const;
 
-    Main& main_;
+    GameHarness& game_;
     int32_t level_;
     std::string artFile_;
     std::unique_ptr<GroundScan> scan_;

@@ -59,10 +59,10 @@ bool decode(const std::string& text, ViewCheck::Figures& f) {
 std::string driveJob(size_t i, GameHarness& game) {
     const int32_t level = int32_t(i / kTrucks) + 1;
     const int32_t truck = int32_t(i % kTrucks);
-    LevelDrive drive(game.app(), game.main());
+    LevelDrive drive(game);
     drive.setFrameAlignment(3);
     drive.setRunOut(ViewSurvey::kRunOutFrames);
-    ViewCheck check(game.main(), level, artFile());
+    ViewCheck check(game, level, artFile());
     const auto r = drive.run(level, truck, SurveyReport::kBotAttempts,
                              [&check](int64_t frame, const DrivingBot&) { check.frame(frame); });
     return encode(r.won, check.figures());
@@ -83,7 +83,7 @@ std::string tailJob(size_t i, GameHarness& game) {
         PlainDrive(game).run(level, truck, o, 1, [&](int64_t frame) {
             if (frame == 0) {
                 ground = std::make_unique<GroundScan>(game.run()->world());
-                tail = std::make_unique<TailCheck>(game.main(), *ground);
+                tail = std::make_unique<TailCheck>(game, *ground);
             }
             tail->frame();
         });

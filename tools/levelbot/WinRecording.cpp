@@ -3,7 +3,6 @@
 #include <sstream>
 #include <vector>
 
-#include "code/Main.h"
 #include "harness/GameHarness.h"
 #include "tools/levelbot/DrivingBot.h"
 #include "tools/levelbot/LevelDrive.h"
@@ -31,7 +30,7 @@ std::vector<SpeedPlan::Lesson> practise(int32_t level, int32_t truck, int32_t at
                                         WinRecording::Result& out) {
     GameHarness game;
     game.toTitle();
-    LevelDrive drive(game.app(), game.main());
+    LevelDrive drive(game);
     const LevelDrive::Result r = drive.run(level, truck, attempts);
     if (!r.won) out.failure = "the bot did not win it in practice: " + r.failure;
     return drive.lessons();
@@ -50,7 +49,7 @@ WinRecording::Result WinRecording::record(int32_t level, int32_t truck, int32_t 
     script << kPlayFrame << " play " << level << "\n";
     KeyPad::Keys last;
     int64_t finish = -1;
-    LevelDrive drive(game.app(), game.main());
+    LevelDrive drive(game);
     const auto observer = [&](int64_t frame, const DrivingBot& bot) {
         // The keys the bot held in this frame were pressed before it ran.
         writeChanges(script, kPlayFrame + frame, last, bot.keys());

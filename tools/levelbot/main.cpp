@@ -15,7 +15,6 @@
 //                               5:4 screens
 //   --record LEVEL TRUCK FILE   a winning drive as a headless script (see the README)
 // The exit status is 0 when every drive asked for was won.
-#include "code/Main.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +27,7 @@
 #include "engine/io/OutputFile.h"
 #include "harness/GameHarness.h"
 #include "levels/LevelStore.h"
+#include "root/GameRoot.h"
 #include "tools/levelbot/DriveTrace.h"
 #include "tools/levelbot/GroundScan.h"
 #include "tools/levelbot/LevelDrive.h"
@@ -111,8 +111,8 @@ void printFeatures(GameHarness& game, const Options& o) {
     for (int32_t level = 1; level <= 18; ++level) {
         if (o.level && level != o.level) continue;
         LevelDrive::putPanelOnline();
-        game.app().run([&] { game.main().playGame(level); });
-        GroundScan scan(game.main().run()->world());
+        game.app().run([&] { game.root().playGame(level); });
+        GroundScan scan(game.run()->world());
         RoadAhead road(scan);
         std::printf("level %d:", level);
         for (const auto& f : road.features()) {
@@ -125,7 +125,7 @@ void printFeatures(GameHarness& game, const Options& o) {
             std::printf(" saw@%.1f,%.1f(ground %.2f)", h.centre.x, h.centre.y,
                         scan.top(h.centre.x).value_or(NAN));
         std::printf("\n");
-        game.app().run([&] { game.main().resetLevel(); });
+        game.app().run([&] { game.resetLevel(); });
     }
 }
 
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
         printFeatures(game, o);
         return 0;
     }
-    LevelDrive drive(game.app(), game.main());
+    LevelDrive drive(game);
     drive.setVerbose(o.verbose);
     drive.setNotes(o.trace.has_value());
     std::optional<DriveTrace> trace;

@@ -1,0 +1,2 @@
+// A test that reads the root's fields.
+#include "code/Main.h"
