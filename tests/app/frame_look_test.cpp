@@ -4,6 +4,7 @@
 // frame, within a small tolerance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -115,6 +116,37 @@ TEST_F(FrameLook, EveryScreenLooksTheSameDrawnFastOrPlain) {
         EXPECT_LT(d.pixels, kW * kH / 100) << c.name;
         EXPECT_LT(d.mean, 1.0) << c.name;
     }
+}
+
+TEST_F(FrameLook, TheLivesNumberStaysInItsPlaceAsItCountsDown) {
+    // The set-up writes the lives with a blank before them (" 10"), a lost life as the bare
+    // number ("9"): the number the player watches must not jump aside when it changes.
+    game_.app().run([&] { game_.root().playGame(1); });
+    game_.frames(5);
+    const auto life = game_.run()->interfata->child<engine::TextField>("life");
+    ASSERT_TRUE(life);
+    auto drawnWith = [&](const std::string& text) {
+        life->setText(text);
+        return plain();
+    };
+    const auto without = drawnWith("");
+    // The middle of the columns the text's ink changes, in pixels.
+    auto middle = [&](const std::string& text) {
+        const auto with = drawnWith(text);
+        int32_t left = kW, right = -1;
+        for (int32_t y = 0; y < kH; ++y)
+            for (int32_t x = 0; x < kW; ++x)
+                if (with[size_t(y) * kW + x] != without[size_t(y) * kW + x]) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        EXPECT_LE(left, right) << '"' << text << "\" draws nothing";
+        return (left + right) / 2.0;
+    };
+    // A digit of the lives is about 27 pixels wide here: the number may shift by the half
+    // blank, never by a whole digit or more.
+    const double ten = middle(" 10");
+    for (const char* text : {"9", "1", "0"}) EXPECT_NEAR(middle(text), ten, 13) << text;
 }
 
 TEST_F(FrameLook, OnlyAFrameThatLooksDifferentIsDrawnAgain) {

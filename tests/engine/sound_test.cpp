@@ -352,6 +352,35 @@ TEST_F(GeneratedSoundsTest, EngineLoopsMeetThemselvesWithoutAClick) {
     }
 }
 
+TEST_F(GeneratedSoundsTest, MusicTracksGoRoundWithoutAHush) {
+    // The menu and game tracks start again from the top when they end, so a quiet tail at
+    // the end is a hush the player hears every half minute. Measured in 50 ms windows over
+    // the end and then the start again, as the player hears the seam.
+    const size_t window = 2205;
+    const double quiet = 32768.0 * std::pow(10.0, -40.0 / 20.0);
+    for (const char* name : {"Music", "Menu"}) {
+        const Wav w = readWav(fs::path(VM_SOUND_DIR) / (std::string(name) + ".wav"));
+        ASSERT_FALSE(w.samples.empty()) << name;
+        const size_t frames = w.samples[0].size();
+        ASSERT_GT(frames, window * 200) << name;
+        const size_t from = frames - window * 100;
+        size_t hush = 0;
+        size_t longest = 0;
+        for (size_t at = from; at < frames + window * 100; at += window) {
+            double sum = 0;
+            for (const auto& ch : w.samples)
+                for (size_t i = at; i < at + window; ++i) {
+                    const double v = ch[i % frames];
+                    sum += v * v;
+                }
+            const double rms = std::sqrt(sum / static_cast<double>(window * w.samples.size()));
+            hush = rms < quiet ? hush + 1 : 0;
+            longest = std::max(longest, hush);
+        }
+        EXPECT_LE(longest * 50, 150u) << name << ": ms of hush around the seam";
+    }
+}
+
 TEST(MixerBackendTest, OpensTheDummyDeviceAndPlaysStopsAndCompletes) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto backend = engine::MixerBackend::open();
@@ -434,7 +463,8 @@ TEST(MixerBackendTest, AMappedTrackPlaysFromAnOffsetAndEnds) {
     if (!backend) GTEST_SKIP() << "no dummy audio device here";
     engine::SoundSystem sound(std::move(backend), VM_SOUND_DIR);
     const auto music = sound.library().get("Music");
-    ASSERT_NEAR(music->length(), 34933, 1);
+    // Twenty bars at 144 beats a minute.
+    ASSERT_NEAR(music->length(), 33333, 1);
     bool completed = false;
     const auto ch = music->play(music->length() - 300, 0, 0.2);
     ASSERT_TRUE(ch);

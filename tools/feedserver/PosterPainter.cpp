@@ -33,9 +33,9 @@ void paintSky(cairo_t* cr, const SampleGame& game, double w, double h) {
     cairo_set_source(cr, sky);
     cairo_paint(cr);
     cairo_pattern_destroy(sky);
-    // The sun, or a moon on a dark sky.
+    // The sun, or a moon on a dark sky, below the title's line so it never shows through it.
     setColour(cr, game.accent, 1, 0.85);
-    cairo_arc(cr, w * 0.8, h * 0.25, h * 0.12, 0, 2 * M_PI);
+    cairo_arc(cr, w * 0.8, h * 0.38, h * 0.12, 0, 2 * M_PI);
     cairo_fill(cr);
 }
 

@@ -23,6 +23,7 @@ void mixInto(std::vector<double>& out, const std::vector<double>& voice, size_t 
 
 Arranger::Arranger(double bpm, double beats, double tailSeconds)
     : bpm_(bpm),
+      loopFrames_(framesOf(beats * 60.0 / bpm)),
       dry_(framesOf(beats * 60.0 / bpm + tailSeconds), 2),
       reverbSend_(dry_.frames(), 0.0),
       echoSend_(dry_.frames(), 0.0) {}
@@ -71,8 +72,10 @@ AudioBuffer Arranger::mixdown(double peak, double echoBeats, double echoFeedback
     }
     const AudioBuffer room = Reverb(0.82, 0.35).process(send);
     for (int32_t c = 0; c < 2; ++c) mixInto(mix.channel(c), room.channel(c), 0, 1.0);
+    mix.wrap(loopFrames_);
     glue(mix);
-    mix.fade(0.005, 0.8);
+    // The first start comes out of silence; at the seam this short ramp goes unheard.
+    mix.fade(0.005, 0);
     mix.normalise(peak);
     return mix;
 }

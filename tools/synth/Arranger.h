@@ -17,7 +17,9 @@ public:
 
     void place(const std::vector<double>& voice, double beat, double gain, double pan,
                double reverb = 0, double echo = 0);
-    // The echo repeats every echoBeats, ping-ponging between the sides.
+    // The echo repeats every echoBeats, ping-ponging between the sides. The track is as long
+    // as its beats: the tail (the last notes' release, echoes and room) is folded back onto
+    // the start, so a track played again from the top goes round without a hush.
     AudioBuffer mixdown(double peak, double echoBeats, double echoFeedback);
 
 private:
@@ -25,6 +27,7 @@ private:
     static void glue(AudioBuffer& mix);
 
     double bpm_;
+    size_t loopFrames_;
     AudioBuffer dry_;
     std::vector<double> reverbSend_;
     std::vector<double> echoSend_;

@@ -55,4 +55,13 @@ void AudioBuffer::fade(double inSeconds, double outSeconds) {
     }
 }
 
+void AudioBuffer::wrap(size_t frames) {
+    if (frames == 0 || frames >= frames_) return;
+    for (auto& ch : data_) {
+        for (size_t i = frames; i < frames_; ++i) ch[(i - frames) % frames] += ch[i];
+        ch.resize(frames);
+    }
+    frames_ = frames;
+}
+
 }  // namespace synth

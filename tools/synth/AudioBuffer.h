@@ -25,6 +25,8 @@ public:
     void add(const std::vector<double>& voice, size_t at, double gain, double pan = 0);
     void normalise(double peak);
     void fade(double inSeconds, double outSeconds);
+    // Cuts the buffer to `frames` and mixes what lay past them back in from the start.
+    void wrap(size_t frames);
 
 private:
     size_t frames_;
