@@ -18,16 +18,21 @@ namespace {
 
 // Bilinear blend of two rows of two taps (left pixel in the low half), weights out of 256,
 // faded by alpha (out of 256) and put over dst: premultiplied, channels in 16-bit lanes.
-uint32_t blendOver(uint64_t top, uint64_t bottom, uint32_t wx, uint32_t wy, uint32_t alpha,
-                   uint32_t dst) {
+inline __attribute__((always_inline)) uint32_t blendOver(uint64_t top, uint64_t bottom, uint32_t wx,
+                                                         uint32_t wy, uint32_t alpha,
+                                                         uint32_t dst) {
     const __m128i zero = _mm_setzero_si128();
     __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&top)), zero);
     __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&bottom)), zero);
-    __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, _mm_set1_epi16(int16_t(256 - wy))),
-                              _mm_mullo_epi16(b, _mm_set1_epi16(int16_t(wy))));
+    const __m128i full = _mm_set1_epi16(256);
+    // Both weights in one broadcast: wy in the even lanes, wx in the odd ones.
+    const __m128i w = _mm_shuffle_epi32(_mm_cvtsi32_si128(int32_t(wy | wx << 16)), 0);
+    const __m128i wyv = _mm_shufflelo_epi16(_mm_shufflehi_epi16(w, 0xA0), 0xA0);
+    __m128i v =
+        _mm_add_epi16(_mm_mullo_epi16(t, _mm_sub_epi16(full, wyv)), _mm_mullo_epi16(b, wyv));
     v = _mm_srli_epi16(v, 8);
-    int16_t l = int16_t(256 - wx), r = int16_t(wx);
-    v = _mm_mullo_epi16(v, _mm_set_epi16(r, r, r, r, l, l, l, l));
+    const __m128i wxv = _mm_shufflelo_epi16(_mm_shufflehi_epi16(w, 0xF5), 0xF5);
+    v = _mm_mullo_epi16(v, _mm_unpacklo_epi64(_mm_sub_epi16(full, wxv), wxv));
     v = _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_si128(v, 8)), 8);
     if (alpha < 256) v = _mm_srli_epi16(_mm_mullo_epi16(v, _mm_set1_epi16(int16_t(alpha))), 8);
     uint32_t sa = uint32_t(_mm_extract_epi16(v, 3));
@@ -68,8 +73,9 @@ uint32_t addPairSaturated(uint32_t a, uint32_t b) {
 }
 
 // The same as above, a pixel at a time without vector instructions.
-uint32_t blendOver(uint64_t top, uint64_t bottom, uint32_t wx, uint32_t wy, uint32_t alpha,
-                   uint32_t dst) {
+inline __attribute__((always_inline)) uint32_t blendOver(uint64_t top, uint64_t bottom, uint32_t wx,
+                                                         uint32_t wy, uint32_t alpha,
+                                                         uint32_t dst) {
     uint32_t p = lerpPixel(lerpPixel(uint32_t(top), uint32_t(bottom), wy),
                            lerpPixel(uint32_t(top >> 32), uint32_t(bottom >> 32), wy), wx);
     if (alpha < 256) p = lerpPair(0, p & kRB, alpha) | lerpPair(0, (p >> 8) & kRB, alpha) << 8;
@@ -110,7 +116,61 @@ bool clampRun(double a, double step, double low, double high, double& lo, double
     return lo < hi;
 }
 
+// Steps k of a fixed-point walk p + k * step (16 fraction bits) whose whole part lies in
+// [low >> 16, highWhole): [k0, k1) narrowed to them.
+void insideRun(int64_t p, int64_t step, int64_t low, int64_t highWhole, int32_t& k0, int32_t& k1) {
+    const int64_t high = highWhole << 16;  // p + k * step < high
+    auto floorDiv = [](int64_t a, int64_t b) {
+        return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+    };
+    if (step == 0) {
+        if (p < low || p >= high) k1 = k0;
+        return;
+    }
+    int64_t first, last;  // the first and the last k inside
+    if (step > 0) {
+        first = -floorDiv(p - low, step);
+        last = floorDiv(high - 1 - p, step);
+    } else {
+        first = -floorDiv(high - 1 - p, -step);
+        last = floorDiv(p - low, -step);
+    }
+    k0 = int32_t(std::clamp<int64_t>(first, k0, k1));
+    k1 = int32_t(std::clamp<int64_t>(last + 1, k0, k1));
+}
+
 }  // namespace
+
+// The four taps of each pixel of a run of target pixels [k0, k1) and their blend over it;
+// `Checked` reads taps outside the ink as transparent.
+template <bool Checked>
+void TurnedPainter::paintRun(const Taps& taps, const Walk& w, int32_t k0, int32_t k1,
+                             uint32_t alpha, uint32_t* out) {
+    int32_t px = w.x + k0 * w.stepX, py = w.y + k0 * w.stepY;
+    const size_t rowStep = taps.rowStep;
+    for (int32_t k = k0; k < k1; ++k, px += w.stepX, py += w.stepY) {
+        int32_t ix = px >> 16, iy = py >> 16;
+        uint64_t top, bottom;  // the taps, left ones in the low half
+        if (!Checked || (uint32_t(ix - taps.inkX) < taps.inkW - 1 &&
+                         uint32_t(iy - taps.inkY) < taps.inkH - 1)) {
+            const uint32_t* q = taps.pixels + size_t(iy) * rowStep + size_t(ix);
+            std::memcpy(&top, q, sizeof top);
+            std::memcpy(&bottom, q + rowStep, sizeof bottom);
+        } else {
+            top = taps.at(ix, iy) | uint64_t(taps.at(ix + 1, iy)) << 32;
+            bottom = taps.at(ix, iy + 1) | uint64_t(taps.at(ix + 1, iy + 1)) << 32;
+        }
+        if ((top | bottom) == 0) continue;
+        uint32_t flat = uint32_t(top);
+        if (alpha == 256 && opaque(flat) && top == bottom && flat == uint32_t(top >> 32)) {
+            // Inside an opaque fill all four taps agree: nothing to blend.
+            out[k] = flat;
+            continue;
+        }
+        out[k] = blendOver(top, bottom, uint32_t(px >> 8) & 0xFF, uint32_t(py >> 8) & 0xFF, alpha,
+                           out[k]);
+    }
+}
 
 bool TurnedPainter::paint(cairo_t* target, cairo_surface_t* source, const Matrix& place,
                           const Rect& ink, double alpha) {
@@ -163,39 +223,24 @@ void TurnedPainter::paintSpan(const Image& src, const Image& dst, const Matrix& 
     constexpr double kOne = 65536;
     double fx = (inverse.a * (s.x0 + 0.5) + inverse.c * (s.y + 0.5) + inverse.tx - 0.5) * kOne;
     double fy = (inverse.b * (s.x0 + 0.5) + inverse.d * (s.y + 0.5) + inverse.ty - 0.5) * kOne;
-    int32_t px = int32_t(std::lround(fx)), py = int32_t(std::lround(fy));
-    int32_t stepX = int32_t(std::lround(inverse.a * kOne)),
-            stepY = int32_t(std::lround(inverse.b * kOne));
-    int32_t inkX = int32_t(ink.x), inkY = int32_t(ink.y);
-    uint32_t inkW = uint32_t(ink.width), inkH = uint32_t(ink.height);
-    size_t rowStep = size_t(src.stride) / 4;
-    auto* pixels = reinterpret_cast<const uint32_t*>(src.data);
-    auto fetch = [&](int32_t x, int32_t y) -> uint32_t {
-        if (uint32_t(x - inkX) >= inkW || uint32_t(y - inkY) >= inkH) return 0;
-        return pixels[size_t(y) * rowStep + size_t(x)];
-    };
-    auto* out = reinterpret_cast<uint32_t*>(dst.data + size_t(s.y) * size_t(dst.stride));
-    for (int32_t x = s.x0; x < s.x1; ++x, px += stepX, py += stepY) {
-        int32_t ix = px >> 16, iy = py >> 16;
-        uint64_t top, bottom;  // the taps, left ones in the low half
-        if (uint32_t(ix - inkX) < inkW - 1 && uint32_t(iy - inkY) < inkH - 1) {
-            const uint32_t* q = pixels + size_t(iy) * rowStep + size_t(ix);
-            std::memcpy(&top, q, sizeof top);
-            std::memcpy(&bottom, q + rowStep, sizeof bottom);
-        } else {
-            top = fetch(ix, iy) | uint64_t(fetch(ix + 1, iy)) << 32;
-            bottom = fetch(ix, iy + 1) | uint64_t(fetch(ix + 1, iy + 1)) << 32;
-        }
-        if ((top | bottom) == 0) continue;
-        uint32_t flat = uint32_t(top);
-        if (alpha == 256 && opaque(flat) && top == bottom && flat == uint32_t(top >> 32)) {
-            // Inside an opaque fill all four taps agree: nothing to blend.
-            out[x] = flat;
-            continue;
-        }
-        out[x] = blendOver(top, bottom, uint32_t(px >> 8) & 0xFF, uint32_t(py >> 8) & 0xFF, alpha,
-                           out[x]);
-    }
+    const Walk w{int32_t(std::lround(fx)), int32_t(std::lround(fy)),
+                 int32_t(std::lround(inverse.a * kOne)), int32_t(std::lround(inverse.b * kOne))};
+    const Taps taps{reinterpret_cast<const uint32_t*>(src.data),
+                    size_t(src.stride) / 4,
+                    int32_t(ink.x),
+                    int32_t(ink.y),
+                    uint32_t(ink.width),
+                    uint32_t(ink.height)};
+    auto* out = reinterpret_cast<uint32_t*>(dst.data + size_t(s.y) * size_t(dst.stride)) + s.x0;
+    const int32_t n = s.x1 - s.x0;
+    // Where all four taps lie inside the ink, no tap needs a bounds check.
+    int32_t k0 = 0, k1 = n;
+    insideRun(w.x, w.stepX, int64_t(taps.inkX) << 16, int64_t(taps.inkX) + taps.inkW - 1, k0, k1);
+    insideRun(w.y, w.stepY, int64_t(taps.inkY) << 16, int64_t(taps.inkY) + taps.inkH - 1, k0, k1);
+    if (k0 >= k1) k0 = k1 = n;
+    paintRun<true>(taps, w, 0, k0, alpha, out);
+    paintRun<false>(taps, w, k0, k1, alpha, out);
+    paintRun<true>(taps, w, k1, n, alpha, out);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -15,6 +16,7 @@
 #include "engine/render/InkBands.h"
 #include "engine/render/Occlusion.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TurnedPainter.h"
 
 namespace {
 
@@ -724,3 +726,67 @@ TEST(RenderPng, AFailedWriteSaysWhy) {
 }
 
 }  // namespace
+
+// The turned painter against Cairo's own bilinear turn of the same pixels, for sources whose ink
+// runs to every edge (where the painter's unchecked inner run must stop), small and large, at
+// turns near and at the quarter turns, with fractional placings and faded.
+TEST(TurnedPainterTest, TurnsAsCairoDoesUpToTheEdgesOfTheInk) {
+    struct Case {
+        int w, h;
+        double degrees, x, y, alpha;
+    };
+    const Case cases[] = {{1, 1, 30, 10.5, 10.25, 1},   {2, 2, 45, 12.3, 8.7, 1},
+                          {7, 3, 90, 15.0, 5.5, 1},     {40, 25, 3, 4.25, 6.75, 1},
+                          {40, 25, 180, 50.1, 35.9, 1}, {33, 17, -89.99, 20.2, 45.6, 0.5},
+                          {40, 25, 0.001, 3.5, 3.5, 1}, {25, 40, 270, 8.8, 52.1, 0.75}};
+    constexpr int kSize = 64;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at " +
+                     std::to_string(c.degrees));
+        cairo_surface_t* src = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.w, c.h);
+        auto* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(src));
+        const int stride = cairo_image_surface_get_stride(src) / 4;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                // Opaque stripes and a half-clear band, premultiplied.
+                uint32_t a = (x + y) % 5 == 0 ? 0x80 : 0xFF;
+                uint32_t r = (x * 37 % 256) * a / 255, g = (y * 53 % 256) * a / 255;
+                px[y * stride + x] = a << 24 | r << 16 | g << 8 | (a / 2);
+            }
+        cairo_surface_mark_dirty(src);
+        const double t = c.degrees * 3.141592653589793 / 180;
+        const engine::Matrix place{std::cos(t), std::sin(t), -std::sin(t), std::cos(t), c.x, c.y};
+        const engine::Rect ink = engine::Rect::of(0, 0, c.w, c.h);
+        std::array<cairo_surface_t*, 2> out{};
+        for (int i = 0; i < 2; ++i) {
+            out[i] = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize);
+            cairo_t* cr = cairo_create(out[i]);
+            cairo_set_source_rgb(cr, 0.2, 0.4, 0.6);
+            cairo_paint(cr);
+            if (i == 0) {
+                ASSERT_TRUE(engine::TurnedPainter::paint(cr, src, place, ink, c.alpha));
+            } else {
+                cairo_matrix_t m{place.a, place.b, place.c, place.d, place.tx, place.ty};
+                cairo_set_matrix(cr, &m);
+                cairo_set_source_surface(cr, src, 0, 0);
+                cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+                cairo_paint_with_alpha(cr, c.alpha);
+            }
+            cairo_destroy(cr);
+            cairo_surface_flush(out[i]);
+        }
+        int worst = 0;
+        for (int y = 0; y < kSize; ++y) {
+            auto* a = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(out[0]) +
+                                                  y * cairo_image_surface_get_stride(out[0]));
+            auto* b = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(out[1]) +
+                                                  y * cairo_image_surface_get_stride(out[1]));
+            for (int x = 0; x < kSize; ++x)
+                for (int shift = 0; shift < 32; shift += 8)
+                    worst = std::max(worst, std::abs(channel(a[x], shift) - channel(b[x], shift)));
+        }
+        EXPECT_LE(worst, 6);
+        for (cairo_surface_t* s : out) cairo_surface_destroy(s);
+        cairo_surface_destroy(src);
+    }
+}
