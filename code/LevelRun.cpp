@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "code/Bike.h"
+#include "code/GroundBelow.h"
 #include "code/Obiect.h"
 #include "code/Viewport.h"
 #include "code/custom_contact_listener.h"
@@ -65,6 +66,28 @@ void LevelRun::constructLevel(b2World& world) {
     for (const LevelRecord& r : *table) {
         if (r.type != "rectangle") continue;
         draw_box(world, r.x, r.y, r.width, r.height, r.rotation + game::kPi / 2, r.name, r.sensor);
+    }
+    hangFinishBanner(world);
+}
+
+// The gate's foot lies from one to eight metres under the ground, as far as the level's finish
+// band reaches down; its banner (with the label and text over it) is drawn high on the poles and
+// comes down to hang over the truck, clear of its roof, wherever the ground meets the gate.
+void LevelRun::hangFinishBanner(const b2World& world) {
+    constexpr double kGateMiddle = 35;      // units right of the foot, between the poles
+    constexpr double kBannerMiddle = -283;  // units above the foot, as drawn
+    constexpr double kAboveGround = 1.75;   // metres from the ground to the banner's middle
+    constexpr double kSearch = 20;          // metres above the foot the ground is looked for
+    const auto gate =
+        levelContainer ? levelContainer->child<engine::MovieClip>(body::kFinish) : nullptr;
+    if (!gate) return;
+    const double footY = gate->y / world_scale;
+    const auto ground =
+        GroundBelow::top(world, (gate->x + kGateMiddle) / world_scale, footY - kSearch, footY);
+    if (!ground) return;  // the gate stands on nothing: the banner stays as drawn
+    const double shift = (*ground - footY - kAboveGround) * world_scale - kBannerMiddle;
+    for (const char* name : {"banner", "bannerLabel", "bannerText"}) {
+        if (auto part = gate->getChildByName(name)) part->y += shift;
     }
 }
 

@@ -50,6 +50,8 @@ public:
 
     // ---- Level body builder: one static body per record of the current level's table
     void constructLevel(b2World& world);
+    // The finish gate's banner hung a set height above the ground the gate stands on.
+    void hangFinishBanner(const b2World& world);
     b2Body* draw_box(b2World& world, double x, double y, double hw, double hh, double angle,
                      const std::string& name, bool sensor);
     void create_brake_box(b2World& world, double w, double h, double left, double top);

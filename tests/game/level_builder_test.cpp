@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -96,6 +97,35 @@ TEST_F(LevelBuilder, FinishClipStandsAtTheBandsBottomLeftBelowEverything) {
     EXPECT_NEAR(finish->x, 6240.72, 1e-6);
     EXPECT_NEAR(finish->y, 361.71, 1e-6);
     EXPECT_EQ(container.numChildren(), 2) << "terrain and pick-up clips are never shown";
+}
+
+// However deep the gate's foot lies under the ground (one to eight metres over the levels), its
+// one banner hangs over the truck's roof, its label and text with it.
+TEST_F(LevelBuilder, TheFinishBannerHangsAtOneHeightAboveTheGroundOnEveryLevel) {
+    for (int32_t level = 1; level <= 18; ++level) {
+        SetUp();
+        build(level);
+        auto gate = run_->levelContainer->child<engine::MovieClip>("finish");
+        ASSERT_NE(gate, nullptr);
+        auto banner = gate->getChildByName("banner");
+        ASSERT_NE(banner, nullptr) << "level " << level;
+        const engine::Rect r = banner->getBounds(run_->levelContainer.get());
+        const double x = (r.x + r.width / 2) / run_->world_scale;
+        const double middle = (r.y + r.height / 2) / run_->world_scale;
+        // The ground under the banner: the highest terrain top a ray down from far above meets.
+        struct Ray : b2RayCastCallback {
+            float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2&, float t) override {
+                if (f->IsSensor()) return -1;
+                top = p.y;
+                return t;
+            }
+            double top = NAN;
+        } ray;
+        world_->RayCast(&ray, b2Vec2(float(x), -40), b2Vec2(float(x), 40));
+        ASSERT_FALSE(std::isnan(ray.top)) << "level " << level;
+        EXPECT_NEAR(ray.top - middle, 1.75, 0.05) << "level " << level;
+        EXPECT_EQ(gate->getChildByName("bannerLabel")->y - banner->y, -290.0) << "level " << level;
+    }
 }
 
 TEST_F(LevelBuilder, PickupsStoredAsSolidAreSensorsAndTheOddRecordIsAnEmptySensor) {

@@ -149,23 +149,18 @@ void ViewCheck::watchMarks(const ScreenView& view) {
     }
 }
 
-// The finish gate's banners whose middle stands above the ground at their middle; with a view,
-// only those of them at least half in view.
+// The finish gate's banner when its middle stands above the ground at its middle (0 or 1); with
+// a view, only when it is at least half in view.
 int32_t ViewCheck::bannersAboveGround(const ScreenView* view) const {
     const LevelRun& run = *game_.run();
     const auto finish =
         run.levelContainer ? run.levelContainer->child<engine::MovieClip>(body::kFinish) : nullptr;
-    if (!finish) return 0;
-    int32_t n = 0;
-    for (const char* name : {"bannerHigh", "bannerLow"}) {
-        const auto banner = finish->getChildByName(name);
-        if (!banner) continue;
-        const engine::Rect r = banner->getBounds(run.levelContainer.get());
-        const double x = (r.x + r.width / 2) / run.world_scale;
-        const double y = (r.y + r.height / 2) / run.world_scale;
-        const auto top = scan_->top(x);
-        const bool seen = !view || view->visible(ScreenView::samples(*banner, 6, 3)) >= kHalf;
-        if (top && y < *top && seen) ++n;
-    }
-    return n;
+    const auto banner = finish ? finish->getChildByName("banner") : nullptr;
+    if (!banner) return 0;
+    const engine::Rect r = banner->getBounds(run.levelContainer.get());
+    const double x = (r.x + r.width / 2) / run.world_scale;
+    const double y = (r.y + r.height / 2) / run.world_scale;
+    const auto top = scan_->top(x);
+    const bool seen = !view || view->visible(ScreenView::samples(*banner, 6, 3)) >= kHalf;
+    return top && y < *top && seen ? 1 : 0;
 }
