@@ -381,11 +381,31 @@ TEST_F(GeneratedSoundsTest, MusicTracksGoRoundWithoutAHush) {
     }
 }
 
-TEST(MixerBackendTest, OpensTheDummyDeviceAndPlaysStopsAndCompletes) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    auto backend = engine::MixerBackend::open();
-    if (!backend) GTEST_SKIP() << "no dummy audio device here";
-    engine::SoundSystem sound(std::move(backend), VM_SOUND_DIR);
+// The real mixer on SDL's dummy device, which plays in real time and sends the sound nowhere.
+class MixerBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        auto backend = engine::MixerBackend::open();
+        if (!backend) GTEST_SKIP() << "no dummy audio device here";
+        sound_ = std::make_unique<engine::SoundSystem>(std::move(backend), VM_SOUND_DIR);
+    }
+    // Polls the sound in real time until the channel says it has played out, 10 s at most.
+    bool playsOut(const std::shared_ptr<engine::SoundChannel>& ch) {
+        bool completed = false;
+        ch->onComplete([&] { completed = true; });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!completed && std::chrono::steady_clock::now() < deadline) {
+            sound_->poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return completed;
+    }
+    std::unique_ptr<engine::SoundSystem> sound_;
+};
+
+TEST_F(MixerBackendTest, OpensTheDummyDeviceAndPlaysStopsAndCompletes) {
+    engine::SoundSystem& sound = *sound_;
     const auto blip = sound.library().get("ButtonS");
     ASSERT_GT(blip->length(), 0);
 
@@ -397,16 +417,9 @@ TEST(MixerBackendTest, OpensTheDummyDeviceAndPlaysStopsAndCompletes) {
     EXPECT_FALSE(stopped->playing());
 
     // Two repeats of the click from 20 ms in: the mixer ends it by itself.
-    bool completed = false;
     const auto ch = blip->play(20, 2, 0.5);
     ASSERT_TRUE(ch);
-    ch->onComplete([&] { completed = true; });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!completed && std::chrono::steady_clock::now() < deadline) {
-        sound.poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_TRUE(completed);
+    EXPECT_TRUE(playsOut(ch));
     EXPECT_FALSE(ch->playing());
 }
 
@@ -457,24 +470,14 @@ TEST(MappedPcmTest, MusicIsReadFromItsFileAndOnlyWhatPlaysStaysInMemory) {
     EXPECT_FALSE(engine::MappedPcm::open("/nonexistent.wav", header->rate(), 2));
 }
 
-TEST(MixerBackendTest, AMappedTrackPlaysFromAnOffsetAndEnds) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    auto backend = engine::MixerBackend::open();
-    if (!backend) GTEST_SKIP() << "no dummy audio device here";
-    engine::SoundSystem sound(std::move(backend), VM_SOUND_DIR);
+TEST_F(MixerBackendTest, AMappedTrackPlaysFromAnOffsetAndEnds) {
+    engine::SoundSystem& sound = *sound_;
     const auto music = sound.library().get("Music");
     // Twenty bars at 144 beats a minute.
     ASSERT_NEAR(music->length(), 33333, 1);
-    bool completed = false;
     const auto ch = music->play(music->length() - 300, 0, 0.2);
     ASSERT_TRUE(ch);
-    ch->onComplete([&] { completed = true; });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!completed && std::chrono::steady_clock::now() < deadline) {
-        sound.poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_TRUE(completed) << "the last 300 ms of the track played out";
+    EXPECT_TRUE(playsOut(ch)) << "the last 300 ms of the track played out";
 }
 
 }  // namespace
