@@ -21,8 +21,7 @@ constexpr int32_t kW = 1280, kH = 720;
 
 void startLevel(GameHarness& game, double level) {
     game.toTitle();
-    if (auto panel = SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container"))
-        panel->isOnline = true;
+    GameHarness::putPanelOnline();
     game.app().run([&] { game.root().playGame(level); });
     SharedState::isUp = true;  // the accelerator held, as a player would
 }

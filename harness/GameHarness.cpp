@@ -7,6 +7,7 @@
 #include "code/Main.h"
 #include "engine/net/Http.h"
 #include "engine/time/Clock.h"
+#include "promo/BigAdContainerHolder_133.h"
 #include "root/RandomSource.h"
 
 namespace {
@@ -221,4 +222,10 @@ engine::DisplayObject* GameHarness::find(const std::string& path) {
 bool GameHarness::click(const std::string& path) {
     auto* obj = find(path);
     return obj && app_->clickCentreOf(*obj);
+}
+
+void GameHarness::putPanelOnline() {
+    if (!SharedState::bigAdContainer) return;
+    if (auto panel = SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container"))
+        panel->isOnline = true;
 }

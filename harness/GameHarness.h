@@ -150,6 +150,8 @@ public:
     }
     // The title stands once the root has reached its third frame.
     void toTitle();
+    // Levels above the free ones open only once the promotion feed has loaded: call it loaded.
+    static void putPanelOnline();
     // A real click at the centre of an object, found by instance names from the stage.
     bool click(const std::string& path);
     engine::DisplayObject* find(const std::string& path);

@@ -50,7 +50,7 @@ class FrameLook : public ::testing::Test {
 protected:
     void SetUp() override {
         game_.toTitle();
-        SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
+        GameHarness::putPanelOnline();
     }
     // The frame as the window draws it: frame after frame, so layers are made and reused.
     std::vector<uint32_t> fast() {

@@ -31,7 +31,7 @@ class Letterbox : public ::testing::Test {
 protected:
     void SetUp() override {
         game_.toTitle();
-        SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
+        GameHarness::putPanelOnline();
         game_.app().run([&] { game_.root().playGame(1); });
         game_.frames(20);
     }

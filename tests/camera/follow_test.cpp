@@ -74,7 +74,7 @@ TEST_P(TruckInView, OnEveryFrameOfAWonRun) {
 TEST_P(TruckInView, FromTheSetUpFrameOn) {
     const FollowCase& c = GetParam();
     GameHarness& game = *game_;
-    SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
+    GameHarness::putPanelOnline();
     GameHarness& m = game;
     game.app().run([&] { m.root().playGame(c.level); });
     for (int32_t frame = 0; frame < 3; ++frame) {

@@ -49,7 +49,7 @@ protected:
         ads_.supported = supported;
         game_.adNetwork() = &ads_;
         game_.toTitle();
-        SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
+        GameHarness::putPanelOnline();
     }
     void run(const std::function<void()>& work) { game_.app().run(work); }
     // A run that reaches the finish and ends after its end delay.
@@ -163,7 +163,7 @@ TEST(DemoBanner, CoversNoButtonOrPedalOnAnyScreenShape) {
         c.settings = {"ads=demo"};
         GameHarness game(c);
         game.toTitle();
-        SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
+        GameHarness::putPanelOnline();
         const std::function<void()> screensToCheck[] = {
             [] {},
             [&] { game.root().playGame(1); },

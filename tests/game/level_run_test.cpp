@@ -339,7 +339,7 @@ TEST(LevelNumbers, NoNumberOutsideTheTablesBuildsAnything) {
     game.app().run([&] { game.root().playGame(1); });
     EXPECT_FALSE(game.run()) << "played before the title";
     game.toTitle();
-    SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
+    GameHarness::putPanelOnline();
     const double refused[] = {0, -1, 0.5, 19, 49, 1e9, -1e9, std::nan(""), INFINITY};
     for (double level : refused) {
         testing::internal::CaptureStderr();

@@ -120,7 +120,7 @@ TEST_F(Music, PlayAgainStopsAllAndTheTitleResumesTheMenuTrack) {
 
     // With sound off nothing plays, before or after.
     run([&] { game_.pSound(); });
-    SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
+    GameHarness::putPanelOnline();
     run([&] {
         game_.root().playGame(18);
         game_.done() = false;

@@ -17,7 +17,7 @@ class GameScreens : public ::testing::Test {
 protected:
     void SetUp() override {
         game_.toTitle();
-        SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container")->isOnline = true;
+        GameHarness::putPanelOnline();
     }
     void run(const std::function<void()>& work) { game_.app().run(work); }
     // A real click on a button of one of the root's screens: "Select.playSelect".

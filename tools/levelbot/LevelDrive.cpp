@@ -24,12 +24,6 @@ constexpr int64_t kFrameLimit = 90 * 30 + 60;
 
 LevelDrive::LevelDrive(GameHarness& game) : app_(game.app()), game_(game) {}
 
-void LevelDrive::putPanelOnline() {
-    if (!SharedState::bigAdContainer) return;
-    if (auto panel = SharedState::bigAdContainer->child<BigAdContainerHolder_133>("container"))
-        panel->isOnline = true;
-}
-
 LevelDrive::Result LevelDrive::run(int32_t level, int32_t truck, int32_t attempts,
                                    const Observer& observer) {
     lessons_.clear();
@@ -87,7 +81,7 @@ LevelDrive::Result LevelDrive::drive(int32_t level, int32_t truck, const Observe
     result.level = level;
     result.truck = truck;
     // Levels above the free ones open only with the promotion feed loaded.
-    putPanelOnline();
+    GameHarness::putPanelOnline();
     SharedState::currentCar = truck;
     while (app_.frame() % alignment_ != 0) app_.tick();
     app_.run([&] { game_.root().playGame(level); });

@@ -36,9 +36,6 @@ public:
     // The game must stand at its title or later (the promotion panel exists).
     explicit LevelDrive(GameHarness& game);
 
-    // Levels above the free ones open only with the promotion feed loaded: call it loaded.
-    static void putPanelOnline();
-
     // Drives up to `attempts` times until one is won; the result of the last drive.
     Result run(int32_t level, int32_t truck, int32_t attempts = 1,
                const Observer& observer = nullptr);

@@ -21,7 +21,7 @@ PlainDrive::Result PlainDrive::run(int32_t level, int32_t truck,
                                    const Observer& observer) {
     Result result;
     auto& app = game_.app();
-    LevelDrive::putPanelOnline();
+    GameHarness::putPanelOnline();
     SharedState::currentCar = truck;
     // Every drive from the same step of the virtual clock (see LevelDrive::setFrameAlignment).
     while (app.frame() % 3 != 0) app.tick();

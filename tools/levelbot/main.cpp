@@ -110,7 +110,7 @@ bool parse(int argc, char** argv, Options& o) {
 void printFeatures(GameHarness& game, const Options& o) {
     for (int32_t level = 1; level <= 18; ++level) {
         if (o.level && level != o.level) continue;
-        LevelDrive::putPanelOnline();
+        GameHarness::putPanelOnline();
         game.app().run([&] { game.root().playGame(level); });
         GroundScan scan(game.run()->world());
         RoadAhead road(scan);
