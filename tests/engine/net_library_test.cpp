@@ -1,0 +1,92 @@
+// The network's library opened on first use: libcurl is no part of the game's start, it is
+// opened at the first poll that has a transfer to hand it. In its own program, which links no
+// libcurl.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/net/CurlApi.h"
+#include "engine/net/Http.h"
+#include "engine/net/SharedLibrary.h"
+
+namespace {
+
+using engine::Http;
+using engine::SharedLibrary;
+
+bool curlIsMapped() {
+    void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD);
+    if (handle != nullptr) dlclose(handle);
+    return handle != nullptr;
+}
+
+TEST(SharedLibrary, OpensALibraryFindsItsFunctionsAndSaysWhatIsMissing) {
+    struct Case {
+        const char* soname;
+        const char* symbol;
+        bool loaded;
+        bool found;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"libm.so.6", "cos", true, true, ""},
+        {"libm.so.6", "vm_no_such_function", true, false, "libm.so.6 has no vm_no_such_function"},
+        {"libvm-no-such-library.so.1", "cos", false, false,
+         "cannot open libvm-no-such-library.so.1: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.soname) + " " + c.symbol);
+        SharedLibrary lib(c.soname);
+        EXPECT_EQ(lib.loaded(), c.loaded);
+        double (*function)(double) = nullptr;
+        EXPECT_EQ(lib.find(c.symbol, function), c.found);
+        EXPECT_EQ(function != nullptr, c.found);
+        if (c.found) {
+            EXPECT_EQ(function(0), 1.0);
+        }
+        EXPECT_EQ(lib.error().rfind(c.error, 0), 0u) << lib.error();
+    }
+}
+
+// Declared before the test that opens libcurl for itself, so it runs first in a whole run of
+// the program too.
+TEST(HttpFirstUse, LibcurlOpensAtTheFirstPollWithATransferToHandIt) {
+    ASSERT_FALSE(curlIsMapped()) << "the test program must not link libcurl";
+    std::vector<std::string> events;
+    Http http(Http::Timing::Wait);
+    // A refused address and a cancelled request hand libcurl nothing.
+    http.getText("ftp://127.0.0.1/feed", nullptr,
+                 [&](const std::string&) { events.push_back("refused"); });
+    const uint64_t cancelled = http.getText("http://127.0.0.1:9/a", nullptr, nullptr);
+    http.cancel(cancelled);
+    http.poll();
+    EXPECT_EQ(events, std::vector<std::string>{"refused"});
+    EXPECT_FALSE(curlIsMapped()) << "no transfer yet, no libcurl";
+
+    http.getText(
+        "http://127.0.0.1:9/feed", [&](const std::string&) { events.push_back("text"); },
+        [&](const std::string&) { events.push_back("no connection"); });
+    EXPECT_FALSE(curlIsMapped()) << "starting a request opens nothing";
+    EXPECT_EQ(http.inFlight(), 1u);
+    http.poll();
+    EXPECT_TRUE(curlIsMapped());
+    EXPECT_EQ(events, (std::vector<std::string>{"refused", "no connection"}));
+    EXPECT_EQ(http.inFlight(), 0u);
+}
+
+TEST(CurlApi, EveryFunctionIsFound) {
+    std::string why;
+    const engine::CurlApi* curl = engine::CurlApi::get(&why);
+    ASSERT_NE(curl, nullptr) << why;
+    EXPECT_EQ(why, "");
+    EXPECT_EQ(engine::CurlApi::get(), curl) << "opened once";
+    CURL* easy = curl->easy_init();
+    ASSERT_NE(easy, nullptr);
+    EXPECT_EQ(curl->easy_setopt(easy, CURLOPT_URL, "http://127.0.0.1:9/"), CURLE_OK);
+    EXPECT_STREQ(curl->easy_strerror(CURLE_OK), "No error");
+    curl->easy_cleanup(easy);
+}
+
+}  // namespace
