@@ -8,22 +8,21 @@ namespace engine {
 // The functions of libcurl the game calls, found in the library when the first transfer starts
 // rather than bound at launch: libcurl and the TLS, name and directory libraries under it are a
 // quarter of what the dynamic loader binds, and the title needs none of them. The names are
-// libcurl's own without the prefix, and each behaves as the libcurl function of its name.
+// libcurl's own without the prefix, each typed after its declaration in curl.h.
 struct CurlApi {
-    CURLcode (*global_init)(long flags) = nullptr;
-    CURL* (*easy_init)() = nullptr;
-    CURLcode (*easy_setopt)(CURL* easy, CURLoption option, ...) = nullptr;
-    CURLcode (*easy_getinfo)(CURL* easy, CURLINFO info, ...) = nullptr;
-    const char* (*easy_strerror)(CURLcode code) = nullptr;
-    void (*easy_cleanup)(CURL* easy) = nullptr;
-    CURLM* (*multi_init)() = nullptr;
-    CURLMcode (*multi_add_handle)(CURLM* multi, CURL* easy) = nullptr;
-    CURLMcode (*multi_remove_handle)(CURLM* multi, CURL* easy) = nullptr;
-    CURLMcode (*multi_perform)(CURLM* multi, int* running) = nullptr;
-    CURLMcode (*multi_poll)(CURLM* multi, struct curl_waitfd extra[], unsigned int extraCount,
-                            int timeoutMs, int* ready) = nullptr;
-    CURLMsg* (*multi_info_read)(CURLM* multi, int* left) = nullptr;
-    CURLMcode (*multi_cleanup)(CURLM* multi) = nullptr;
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_multi_init) multi_init = nullptr;
+    decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&curl_multi_perform) multi_perform = nullptr;
+    decltype(&curl_multi_poll) multi_poll = nullptr;
+    decltype(&curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
 
     // The table, libcurl opened and initialised at the first call (from any thread, once);
     // nullptr when the library or one of the functions is missing, which is said once on

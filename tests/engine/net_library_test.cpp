@@ -1,6 +1,6 @@
-// The network's library opened on first use: libcurl is no part of the game's start, it is
-// opened at the first poll that has a transfer to hand it. In its own program, which links no
-// libcurl.
+// The network's and the pictures' libraries opened on first use: neither libcurl nor SDL2_image
+// is part of the game's start. libcurl is opened at the first poll that has a transfer to hand
+// it, SDL2_image at the first picture decoded. In its own program, which links neither.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include "engine/net/CurlApi.h"
 #include "engine/net/Http.h"
+#include "engine/net/ImageDecoder.h"
 #include "engine/net/SharedLibrary.h"
 
 namespace {
@@ -16,11 +17,13 @@ namespace {
 using engine::Http;
 using engine::SharedLibrary;
 
-bool curlIsMapped() {
-    void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD);
+bool isMapped(const char* soname) {
+    void* handle = dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
     if (handle != nullptr) dlclose(handle);
     return handle != nullptr;
 }
+
+bool curlIsMapped() { return isMapped("libcurl.so.4"); }
 
 TEST(SharedLibrary, OpensALibraryFindsItsFunctionsAndSaysWhatIsMissing) {
     struct Case {
@@ -87,6 +90,32 @@ TEST(CurlApi, EveryFunctionIsFound) {
     EXPECT_EQ(curl->easy_setopt(easy, CURLOPT_URL, "http://127.0.0.1:9/"), CURLE_OK);
     EXPECT_STREQ(curl->easy_strerror(CURLE_OK), "No error");
     curl->easy_cleanup(easy);
+}
+
+// A 2 x 1 PNG: an opaque red pixel and a half-covered blue one.
+const std::string kPng(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02"
+    "\x00\x00\x00\x01\x08\x06\x00\x00\x00\xf4\x22\x7f\x8a\x00\x00\x00\x0e\x49\x44\x41\x54"
+    "\x78\x9c\x63\xf8\xcf\xc0\x00\x42\x0d\x00\x0f\x7a\x03\x7e\x77\xe9\x7f\x97\x00\x00\x00\x00"
+    "\x49\x45\x4e\x44\xae\x42\x60\x82",
+    71);
+
+TEST(ImageDecoderFirstUse, SdlImageOpensAtTheFirstPictureDecoded) {
+    const char* soname = "libSDL2_image-2.0.so.0";
+    ASSERT_FALSE(isMapped(soname)) << "the test program must not link SDL2_image";
+    std::string why;
+    // Bytes that are no picture, or claim too many pixels, are refused before any codec.
+    EXPECT_EQ(engine::ImageDecoder::decode("GIF89a", &why), nullptr);
+    EXPECT_EQ(engine::ImageDecoder::decode(kPng, &why, 1), nullptr);
+    EXPECT_FALSE(isMapped(soname));
+
+    const auto pixels = engine::ImageDecoder::decode(kPng, &why);
+    ASSERT_NE(pixels, nullptr) << why;
+    EXPECT_TRUE(isMapped(soname));
+    ASSERT_EQ(pixels->width, 2);
+    ASSERT_EQ(pixels->height, 1);
+    EXPECT_EQ(pixels->pixels[0], 0xFFFF0000u);
+    EXPECT_EQ(pixels->pixels[1], 0x80000080u) << "premultiplied";
 }
 
 }  // namespace
