@@ -5,10 +5,7 @@
 #include <cstring>
 
 #include "engine/render/ImageTarget.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "engine/render/PixelRows.h"
 
 namespace engine {
 
@@ -20,78 +17,6 @@ constexpr int32_t kMinCopy = 16;
 constexpr int32_t kMinSkip = 8;
 
 bool opaque(uint32_t pixel) { return pixel >= 0xFF000000u; }
-
-#if defined(__SSE2__)
-
-// Four pixels of source over four of destination.
-inline __m128i over4(__m128i s, __m128i d) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i half = _mm_set1_epi16(0x80), spread = _mm_set1_epi16(0x101);
-    const __m128i full = _mm_set1_epi16(0xFF);
-    // Each pixel's inverse alpha in its four 16-bit lanes.
-    const __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
-    const __m128i ilo =
-        _mm_xor_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF), full);
-    const __m128i ihi =
-        _mm_xor_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF), full);
-    // (x * a + 0x80) * 0x101 >> 16 is x * a / 255 rounded.
-    __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
-    dlo = _mm_mulhi_epu16(_mm_adds_epu16(_mm_mullo_epi16(dlo, ilo), half), spread);
-    dhi = _mm_mulhi_epu16(_mm_adds_epu16(_mm_mullo_epi16(dhi, ihi), half), spread);
-    return _mm_adds_epu8(s, _mm_packus_epi16(dlo, dhi));
-}
-
-void overRun(const uint32_t* src, uint32_t* dst, int32_t n) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
-    int32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF) continue;
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alpha), alpha)) == 0xFFFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
-            continue;
-        }
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), over4(s, d));
-    }
-    if (i == n) return;
-    // The last one to three pixels, through four-pixel buffers.
-    uint32_t s4[4] = {}, d4[4] = {};
-    const auto rest = size_t(n - i) * 4;
-    std::memcpy(s4, src + i, rest);
-    std::memcpy(d4, dst + i, rest);
-    const __m128i out = over4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s4)),
-                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(d4)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d4), out);
-    std::memcpy(dst + i, d4, rest);
-}
-
-#else
-
-// Premultiplied source over destination, as Cairo (pixman) does it: each channel of the
-// destination times the source's inverse alpha, divided by 255 with rounding, plus the source,
-// saturated.
-uint32_t overPixel(uint32_t s, uint32_t d) {
-    const uint32_t inverse = 255 - (s >> 24);
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        uint32_t t = ((d >> shift) & 0xFF) * inverse + 0x80;
-        t = (t + (t >> 8)) >> 8;
-        out |= std::min<uint32_t>(255, ((s >> shift) & 0xFF) + t) << shift;
-    }
-    return out;
-}
-
-void overRun(const uint32_t* src, uint32_t* dst, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) {
-        const uint32_t s = src[i];
-        if (s == 0) continue;
-        dst[i] = opaque(s) ? s : overPixel(s, dst[i]);
-    }
-}
-
-#endif
 
 bool whole(double v) { return v == std::floor(v); }
 
@@ -185,7 +110,7 @@ void InkRuns::paintRow(int32_t y, const uint32_t* in, uint32_t* out, int32_t shi
         if (r->opaque)
             std::memcpy(out + (a + shift), in + a, size_t(b - a) * 4);
         else
-            overRun(in + a, out + (a + shift), b - a);
+            PixelRows::over(in + a, out + (a + shift), b - a);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/render/GraphicsPainter.h"
 #include "engine/render/LayerCache.h"
 #include "engine/render/Occlusion.h"
+#include "engine/render/PixelRows.h"
 #include "engine/render/TextPainter.h"
 
 namespace engine {
@@ -226,11 +227,11 @@ void Renderer::clearUncovered(uint32_t* pixels, int strideBytes, const Rect& cli
                                                 size_t(y) * size_t(strideBytes));
         const Occlusion::Run c = cover ? cover[y] : Occlusion::Run{};
         if (c.x1 <= c.x0) {
-            std::fill(row + x0, row + x1, kBlack);
+            PixelRows::fill(row + x0, x1 - x0, kBlack);
             continue;
         }
-        std::fill(row + x0, row + std::clamp(c.x0, x0, x1), kBlack);
-        std::fill(row + std::clamp(c.x1, x0, x1), row + x1, kBlack);
+        PixelRows::fill(row + x0, std::clamp(c.x0, x0, x1) - x0, kBlack);
+        PixelRows::fill(row + std::clamp(c.x1, x0, x1), x1 - std::clamp(c.x1, x0, x1), kBlack);
     }
 }
 
