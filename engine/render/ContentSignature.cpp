@@ -72,21 +72,25 @@ void addGraphics(Hasher& h, const Graphics& g) {
 void addContent(Hasher& h, const DisplayObject& obj) {
     h.add(&obj);
     h.add(obj.contentVersion());
-    if (auto* shape = dynamic_cast<const Shape*>(&obj)) addGraphics(h, shape->graphics);
-    if (auto* text = dynamic_cast<const TextField*>(&obj)) addText(h, *text);
-    if (auto* bitmap = dynamic_cast<const Bitmap*>(&obj)) {
+    // A display object is a container or one of the three leaves, never two of them: the casts
+    // stop at the first that holds.
+    if (auto* container = dynamic_cast<const Container*>(&obj)) {
+        if (auto* clip = dynamic_cast<const MovieClip*>(container))
+            h.add(uint64_t(clip->currentFrame()));
+        h.add(uint64_t(container->numChildren()));
+        for (auto& child : container->children()) {
+            h.add(uint64_t(child->visible));
+            if (!child->visible) continue;
+            addPlacement(h, *child);
+            addContent(h, *child);
+        }
+    } else if (auto* shape = dynamic_cast<const Shape*>(&obj)) {
+        addGraphics(h, shape->graphics);
+    } else if (auto* text = dynamic_cast<const TextField*>(&obj)) {
+        addText(h, *text);
+    } else if (auto* bitmap = dynamic_cast<const Bitmap*>(&obj)) {
         h.add(bitmap->bitmapData().get());
         h.add(uint64_t(bitmap->smoothing));
-    }
-    if (auto* clip = dynamic_cast<const MovieClip*>(&obj)) h.add(uint64_t(clip->currentFrame()));
-    auto* container = dynamic_cast<const Container*>(&obj);
-    if (!container) return;
-    h.add(uint64_t(container->numChildren()));
-    for (auto& child : container->children()) {
-        h.add(uint64_t(child->visible));
-        if (!child->visible) continue;
-        addPlacement(h, *child);
-        addContent(h, *child);
     }
 }
 

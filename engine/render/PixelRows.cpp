@@ -31,9 +31,8 @@ inline __m128i over4(__m128i s, __m128i d) {
     return _mm_adds_epu8(s, _mm_packus_epi16(dlo, dhi));
 }
 
-}  // namespace
-
-void PixelRows::over(const uint32_t* src, uint32_t* dst, int32_t n) {
+// The pixels of whole groups of four; how many that is.
+int32_t overFours(const uint32_t* src, uint32_t* dst, int32_t n) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
     int32_t i = 0;
@@ -47,17 +46,15 @@ void PixelRows::over(const uint32_t* src, uint32_t* dst, int32_t n) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), over4(s, d));
     }
-    if (i == n) return;
-    // The last one to three pixels, through four-pixel buffers.
-    uint32_t s4[4] = {}, d4[4] = {};
-    const auto rest = size_t(n - i) * 4;
-    std::memcpy(s4, src + i, rest);
-    std::memcpy(d4, dst + i, rest);
-    const __m128i out = over4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s4)),
-                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(d4)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d4), out);
-    std::memcpy(dst + i, d4, rest);
+    return i;
 }
+
+uint32_t overPixel(uint32_t s, uint32_t d) {
+    return uint32_t(
+        _mm_cvtsi128_si32(over4(_mm_cvtsi32_si128(int32_t(s)), _mm_cvtsi32_si128(int32_t(d)))));
+}
+
+}  // namespace
 
 void PixelRows::fill(uint32_t* out, int32_t n, uint32_t color) {
     const __m128i v = _mm_set1_epi32(int32_t(color));
@@ -89,16 +86,20 @@ uint32_t overPixel(uint32_t s, uint32_t d) {
 
 }  // namespace
 
+void PixelRows::fill(uint32_t* out, int32_t n, uint32_t color) { std::fill(out, out + n, color); }
+
+#endif
+
 void PixelRows::over(const uint32_t* src, uint32_t* dst, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    i = overFours(src, dst, n);
+#endif
+    for (; i < n; ++i) {
         const uint32_t s = src[i];
         if (s == 0) continue;
         dst[i] = s >= 0xFF000000u ? s : overPixel(s, dst[i]);
     }
 }
-
-void PixelRows::fill(uint32_t* out, int32_t n, uint32_t color) { std::fill(out, out + n, color); }
-
-#endif
 
 }  // namespace engine
