@@ -159,12 +159,8 @@ void InkRuns::paintWithCairo(cairo_t* target, cairo_surface_t* surface, int32_t 
     cairo_identity_matrix(target);
     cairo_set_source_surface(target, surface, x, y);
     cairo_rectangle(target, x + bounds_.x, y + bounds_.y, bounds_.width, bounds_.height);
-    if (alpha >= 1) {
-        cairo_fill(target);
-    } else {
-        cairo_clip(target);
-        cairo_paint_with_alpha(target, alpha);
-    }
+    cairo_clip(target);
+    cairo_paint_with_alpha(target, std::min(1.0, alpha));
     cairo_restore(target);
 }
 
