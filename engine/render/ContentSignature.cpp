@@ -1,5 +1,6 @@
 #include "engine/render/ContentSignature.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -12,19 +13,27 @@ namespace engine {
 
 namespace {
 
-// FNV-1a over the bytes of each value.
+// A word at a time: each step (xor, multiply by an odd number, fold the high half down) is
+// one to one, so two sequences that differ in one word always sign differently.
 class Hasher {
 public:
-    void add(const void* data, size_t n) {
-        auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i) h_ = (h_ ^ p[i]) * 0x100000001b3ULL;
+    void add(uint64_t v) {
+        h_ = (h_ ^ v) * 0x9E3779B97F4A7C15ULL;
+        h_ ^= h_ >> 32;
     }
-    void add(double v) { add(&v, sizeof v); }
-    void add(uint64_t v) { add(&v, sizeof v); }
+    void add(double v) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        add(bits);
+    }
     void add(const void* ptr) { add(uint64_t(reinterpret_cast<uintptr_t>(ptr))); }
     void add(const std::string& s) {
         add(uint64_t(s.size()));
-        add(s.data(), s.size());
+        for (size_t i = 0; i < s.size(); i += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, s.data() + i, std::min<size_t>(8, s.size() - i));
+            add(word);
+        }
     }
     uint64_t value() const { return h_; }
 
@@ -63,21 +72,25 @@ void addGraphics(Hasher& h, const Graphics& g) {
 void addContent(Hasher& h, const DisplayObject& obj) {
     h.add(&obj);
     h.add(obj.contentVersion());
-    if (auto* shape = dynamic_cast<const Shape*>(&obj)) addGraphics(h, shape->graphics);
-    if (auto* text = dynamic_cast<const TextField*>(&obj)) addText(h, *text);
-    if (auto* bitmap = dynamic_cast<const Bitmap*>(&obj)) {
+    // A display object is a container or one of the three leaves, never two of them: the casts
+    // stop at the first that holds.
+    if (auto* container = dynamic_cast<const Container*>(&obj)) {
+        if (auto* clip = dynamic_cast<const MovieClip*>(container))
+            h.add(uint64_t(clip->currentFrame()));
+        h.add(uint64_t(container->numChildren()));
+        for (auto& child : container->children()) {
+            h.add(uint64_t(child->visible));
+            if (!child->visible) continue;
+            addPlacement(h, *child);
+            addContent(h, *child);
+        }
+    } else if (auto* shape = dynamic_cast<const Shape*>(&obj)) {
+        addGraphics(h, shape->graphics);
+    } else if (auto* text = dynamic_cast<const TextField*>(&obj)) {
+        addText(h, *text);
+    } else if (auto* bitmap = dynamic_cast<const Bitmap*>(&obj)) {
         h.add(bitmap->bitmapData().get());
         h.add(uint64_t(bitmap->smoothing));
-    }
-    if (auto* clip = dynamic_cast<const MovieClip*>(&obj)) h.add(uint64_t(clip->currentFrame()));
-    auto* container = dynamic_cast<const Container*>(&obj);
-    if (!container) return;
-    h.add(uint64_t(container->numChildren()));
-    for (auto& child : container->children()) {
-        h.add(uint64_t(child->visible));
-        if (!child->visible) continue;
-        addPlacement(h, *child);
-        addContent(h, *child);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/render/ContentSignature.h"
+#include "engine/render/ImageTarget.h"
 #include "engine/render/TurnedPainter.h"
 
 namespace engine {
@@ -190,7 +191,7 @@ LayerCache::Tile& LayerCache::tile(Entry& e, int32_t col, int32_t row, const Dra
          Matrix{l.a, l.b, l.c, l.d, e.phaseX - double(e.boxX + x0), e.phaseY - double(e.boxY + y0)},
          Rect::of(0, 0, t.width, t.height));
     cairo_destroy(cr);
-    t.ink = InkBands::of(t.surface);
+    t.ink = InkRuns::of(t.surface);
     ++tilesMade_;
     return t;
 }
@@ -209,6 +210,8 @@ void LayerCache::paintUpright(Entry& e, double ox, double oy, double alpha, cair
                               const Rect& clip, const DrawFn& draw, const Occlusion* occlusion,
                               int32_t layer) {
     const TileRange range = tilesIn(e, ox, oy, clip);
+    ImageTarget image;
+    bool direct = false, got = false;
     for (int32_t row = range.r0; row <= range.r1; ++row)
         for (int32_t col = range.c0; col <= range.c1; ++col) {
             double x = ox + col * kTileSize, y = oy + row * kTileSize;
@@ -217,23 +220,24 @@ void LayerCache::paintUpright(Entry& e, double ox, double oy, double alpha, cair
             if (occlusion && hidden(e, col, row, x, y, clip, *occlusion, layer)) continue;
             Tile& t = tile(e, col, row, draw);
             t.lastUsed = frame_;
-            t.ink.paint(target, t.surface, x, y, alpha, occlusion, layer);
             ++tilesPainted_;
+            if (t.ink.empty()) continue;
+            if (!got) direct = ImageTarget::of(target, image), got = true;
+            t.ink.paint(target, direct ? &image : nullptr, t.surface, int32_t(x), int32_t(y), alpha,
+                        occlusion, layer);
         }
+    if (direct) image.written();
 }
 
 bool LayerCache::hidden(const Entry& e, int32_t col, int32_t row, double x, double y,
                         const Rect& clip, const Occlusion& occlusion, int32_t layer) {
-    if (!occlusion.coversAny(layer)) return false;
     const int32_t w = e.tiled ? std::min(kTileSize, e.boxW - col * kTileSize) : e.boxW;
     const int32_t h = e.tiled ? std::min(kTileSize, e.boxH - row * kTileSize) : e.boxH;
     const Occlusion::Box box{int32_t(std::max(x, std::floor(clip.x))),
                              int32_t(std::max(y, std::floor(clip.y))),
                              int32_t(std::min(x + w, std::ceil(clip.right()))),
                              int32_t(std::min(y + h, std::ceil(clip.bottom())))};
-    bool seen = false;
-    occlusion.visible(layer, box, [&seen](const Occlusion::Box&) { seen = true; });
-    return !seen;
+    return occlusion.covers(layer, box);
 }
 
 void LayerCache::addOpaque(const DisplayObject& obj, const Matrix& m, double alpha,

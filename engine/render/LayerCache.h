@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/display/DisplayObject.h"
-#include "engine/render/InkBands.h"
+#include "engine/render/InkRuns.h"
 
 namespace engine {
 
@@ -64,7 +64,7 @@ private:
     struct Tile {
         cairo_surface_t* surface = nullptr;
         int32_t width = 0, height = 0;
-        InkBands ink;
+        InkRuns ink;
         uint64_t lastUsed = 0;
     };
     struct Linear {

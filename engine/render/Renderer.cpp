@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -13,6 +14,7 @@
 #include "engine/render/GraphicsPainter.h"
 #include "engine/render/LayerCache.h"
 #include "engine/render/Occlusion.h"
+#include "engine/render/PixelRows.h"
 #include "engine/render/TextPainter.h"
 
 namespace engine {
@@ -162,6 +164,10 @@ void Renderer::render(const Stage& stage, uint32_t* pixels, int width, int heigh
     if (!pixels || width <= 0 || height <= 0 || strideBytes < width * 4) return;
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, width, height, strideBytes);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {  // a stride Cairo cannot use
+        cairo_surface_destroy(surface);
+        return;
+    }
     cairo_t* cr = cairo_create(surface);
 
     // The buffer is the screen; a letterboxed view draws nothing in its bars.
@@ -171,7 +177,7 @@ void Renderer::render(const Stage& stage, uint32_t* pixels, int width, int heigh
     if (view.letterboxed) {
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_paint(cr);
-        clip = wholePixels(view.shown);
+        clip = intersect(wholePixels(view.shown), clip);
         cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
         cairo_clip(cr);
     }
@@ -179,7 +185,9 @@ void Renderer::render(const Stage& stage, uint32_t* pixels, int width, int heigh
     layerOf_.clear();
     if (caching_) planObject(stage, viewMatrix, true, clip);
     occlusion_->finish();
-    clearUncovered(cr, clip);
+    cairo_surface_flush(surface);
+    clearUncovered(pixels, strideBytes, clip);
+    cairo_surface_mark_dirty(surface);
     drawObject(Target{cr, clip, true}, stage, viewMatrix);
 
     cairo_destroy(cr);
@@ -209,18 +217,22 @@ void Renderer::planObject(const DisplayObject& obj, const Matrix& parent, bool o
         for (auto& child : container->children()) planObject(*child, m, opaque, clip);
 }
 
-void Renderer::clearUncovered(cairo_t* cr, const Rect& clip) {
-    // Black where no layer of the frame paints opaque.
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    const Occlusion::Box all{int32_t(clip.x), int32_t(clip.y), int32_t(clip.right()),
-                             int32_t(clip.bottom())};
-    occlusion_->visible(-1, all, [cr](const Occlusion::Box& b) {
-        cairo_rectangle(cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
-    });
-    cairo_fill(cr);
-    cairo_restore(cr);
+void Renderer::clearUncovered(uint32_t* pixels, int strideBytes, const Rect& clip) {
+    // Black where no layer of the frame paints opaque. The clip is whole pixels of the buffer.
+    constexpr uint32_t kBlack = 0xFF000000;
+    const auto x0 = int32_t(clip.x), x1 = int32_t(clip.right());
+    const Occlusion::Run* cover = occlusion_->coverRows(-1);
+    for (auto y = int32_t(clip.y); y < int32_t(clip.bottom()); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(reinterpret_cast<unsigned char*>(pixels) +
+                                                size_t(y) * size_t(strideBytes));
+        const Occlusion::Run c = cover ? cover[y] : Occlusion::Run{};
+        if (c.x1 <= c.x0) {
+            PixelRows::fill(row + x0, x1 - x0, kBlack);
+            continue;
+        }
+        PixelRows::fill(row + x0, std::clamp(c.x0, x0, x1) - x0, kBlack);
+        PixelRows::fill(row + std::clamp(c.x1, x0, x1), x1 - std::clamp(c.x1, x0, x1), kBlack);
+    }
 }
 
 void Renderer::drawObject(const Target& t, const DisplayObject& obj, const Matrix& parent) {

@@ -64,7 +64,7 @@ private:
 
     // Before drawing: which cached layers the frame paints, in order, and what each covers.
     void planObject(const DisplayObject& obj, const Matrix& parent, bool opaque, const Rect& clip);
-    void clearUncovered(cairo_t* cr, const Rect& clip);
+    void clearUncovered(uint32_t* pixels, int strideBytes, const Rect& clip);
     void drawObject(const Target& t, const DisplayObject& obj, const Matrix& parent);
     void drawGrouped(const Target& t, const DisplayObject& obj, const Matrix& m);
     void drawSelf(const Target& t, const DisplayObject& obj, const Matrix& m, double alpha);

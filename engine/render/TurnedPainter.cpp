@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+
+#include "engine/render/ImageTarget.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -90,21 +91,6 @@ inline __attribute__((always_inline)) uint32_t blendOver(uint64_t top, uint64_t 
 
 bool opaque(uint32_t pixel) { return pixel >> 24 == 0xFF; }
 
-// Device-space rectangles the target may be drawn in; false when the clip is not rectangles.
-bool clipRects(cairo_t* cr, std::vector<Rect>& out) {
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
-    cairo_restore(cr);
-    bool ok = list->status == CAIRO_STATUS_SUCCESS;
-    for (int i = 0; ok && i < list->num_rectangles; ++i) {
-        const cairo_rectangle_t& r = list->rectangles[i];
-        out.push_back(Rect::of(r.x, r.y, r.width, r.height));
-    }
-    cairo_rectangle_list_destroy(list);
-    return ok;
-}
-
 // The whole pixels [lo, hi) of a row whose centres' source coordinate a + x * step falls
 // strictly between low and high; the whole row when step is 0 and a is inside.
 bool clampRun(double a, double step, double low, double high, double& lo, double& hi) {
@@ -174,28 +160,21 @@ void TurnedPainter::paintRun(const Taps& taps, const Walk& w, int32_t k0, int32_
 
 bool TurnedPainter::paint(cairo_t* target, cairo_surface_t* source, const Matrix& place,
                           const Rect& ink, double alpha) {
-    cairo_surface_t* surface = cairo_get_group_target(target);
-    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 ||
-        cairo_image_surface_get_format(source) != CAIRO_FORMAT_ARGB32)
-        return false;
-    std::vector<Rect> clips;
-    if (!clipRects(target, clips)) return false;
-    cairo_surface_flush(surface);
-    double offX = 0, offY = 0;  // target pixel = device point + offset
-    cairo_surface_get_device_offset(surface, &offX, &offY);
-    Image dst{cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
-              cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface)};
+    if (cairo_image_surface_get_format(source) != CAIRO_FORMAT_ARGB32) return false;
+    ImageTarget image;
+    if (!ImageTarget::of(target, image)) return false;
+    const double offX = image.offsetX, offY = image.offsetY;
+    Image dst{image.data, image.width, image.height, image.stride};
     Image src{cairo_image_surface_get_data(source), cairo_image_surface_get_width(source),
               cairo_image_surface_get_height(source), cairo_image_surface_get_stride(source)};
-    if (!dst.data || !src.data) return false;
+    if (!src.data) return false;
 
     // In target pixels from here on: the source's pixel space maps there by `toPixels`.
     Matrix toPixels = Matrix{1, 0, 0, 1, offX, offY} * place;
     Matrix inverse = toPixels.inverted();
     Rect reach = toPixels.applyRect(Rect::of(ink.x - 1, ink.y - 1, ink.width + 2, ink.height + 2));
     uint32_t a256 = uint32_t(std::lround(std::clamp(alpha, 0.0, 1.0) * 256));
-    for (const Rect& c : clips) {
+    for (const Rect& c : image.clips) {
         double x0 = std::max({reach.x, c.x + offX, 0.0});
         double x1 = std::min({reach.right(), c.right() + offX, double(dst.width)});
         int32_t y0 = int32_t(std::max({std::floor(reach.y), c.y + offY, 0.0}));
@@ -214,7 +193,7 @@ bool TurnedPainter::paint(cairo_t* target, cairo_surface_t* source, const Matrix
                       Rect::of(ink.x, ink.y, ink.width, ink.height));
         }
     }
-    cairo_surface_mark_dirty(surface);
+    image.written();
     return true;
 }
 

@@ -13,7 +13,8 @@
 #include "engine/display/Shape.h"
 #include "engine/display/TextField.h"
 #include "engine/library/Library.h"
-#include "engine/render/InkBands.h"
+#include "engine/render/ImageTarget.h"
+#include "engine/render/InkRuns.h"
 #include "engine/render/Occlusion.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TurnedPainter.h"
@@ -634,55 +635,149 @@ TEST(RenderOcclusion, LaterLayersHideWhatTheyCoverAndOnlyThat) {
     EXPECT_TRUE(o.coversAny(-1));
 }
 
-TEST(RenderInkBands, OpaqueSpansAreFoundAndTransparentRowsLeftOut) {
+TEST(RenderInkRuns, EachRowKeepsItsOpaqueAndBlendedRunsAndLeavesTheClearOut) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 300, 60);
     cairo_t* cr = cairo_create(s);
     cairo_set_source_rgb(cr, 1, 0, 0);
     cairo_rectangle(cr, 20, 10, 200, 20);  // opaque rows 10..29, x 20..219
+    cairo_rectangle(cr, 260, 10, 10, 20);  // opaque, too narrow to copy on its own
+    cairo_rectangle(cr, 0, 50, 300, 2);    // whole rows opaque
     cairo_fill(cr);
     cairo_set_source_rgba(cr, 0, 0, 1, 0.5);
     cairo_rectangle(cr, 220, 10, 30, 20);  // beside it, half transparent
-    cairo_rectangle(cr, 0, 40, 10, 5);     // rows 40..44, too narrow to copy
+    cairo_rectangle(cr, 254, 10, 6, 20);   // after a gap too short to step across
+    cairo_rectangle(cr, 0, 40, 10, 5);     // rows 40..44
     cairo_fill(cr);
     cairo_destroy(cr);
 
-    auto ink = engine::InkBands::of(s);
-    ASSERT_EQ(ink.bands().size(), 2u);
-    const auto& top = ink.bands()[0];
-    EXPECT_EQ(top.y, 10);
-    EXPECT_EQ(top.height, 20);
-    EXPECT_EQ(top.x0, 20);
-    EXPECT_EQ(top.x1, 250);
-    EXPECT_EQ(top.opaque0, 20);
-    EXPECT_EQ(top.opaque1, 220);
-    const auto& low = ink.bands()[1];
-    EXPECT_EQ(low.y, 40);
-    EXPECT_EQ(low.height, 5);
-    EXPECT_EQ(low.opaque1 - low.opaque0, 0);
+    auto ink = engine::InkRuns::of(s);
+    using Runs = std::vector<std::array<int32_t, 3>>;
+    auto row = [&](int32_t y) {
+        Runs out;
+        for (auto* r = ink.rowBegin(y); r != ink.rowEnd(y); ++r)
+            out.push_back({r->x0, r->x1, r->opaque ? 1 : 0});
+        return out;
+    };
+    const std::pair<int32_t, Runs> rows[] = {
+        {0, {}},
+        {15, {{20, 220, 1}, {220, 270, 0}}},
+        {42, {{0, 10, 0}}},
+        {47, {}},
+        {50, {{0, 300, 1}}},
+    };
+    for (const auto& [y, runs] : rows) EXPECT_EQ(row(y), runs) << "row " << y;
     engine::Rect b = ink.bounds();
     EXPECT_EQ(b.x, 0);
     EXPECT_EQ(b.y, 10);
-    EXPECT_EQ(b.right(), 250);
-    EXPECT_EQ(b.bottom(), 45);
+    EXPECT_EQ(b.right(), 300);
+    EXPECT_EQ(b.bottom(), 52);
 
-    // Painted, it is what the surface holds over what was there: copied where opaque.
-    std::vector<uint32_t> dst(size_t(320) * 70, 0xFF00FF00);
-    cairo_surface_t* target = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(dst.data()), CAIRO_FORMAT_ARGB32, 320, 70, 320 * 4);
-    cairo_t* tc = cairo_create(target);
-    ink.paint(tc, s, 5, 7, 1);
-    cairo_destroy(tc);
-    cairo_surface_destroy(target);
-    EXPECT_EQ(dst[size_t(7 + 15) * 320 + 5 + 100], 0xFFFF0000u);  // opaque red
-    uint32_t blend = dst[size_t(7 + 15) * 320 + 5 + 230];         // half blue over green
-    EXPECT_EQ(channel(blend, 24), 255);
-    EXPECT_NEAR(channel(blend, 8), 128, 1);
-    EXPECT_NEAR(channel(blend, 0), 128, 1);
-    EXPECT_EQ(dst[size_t(7 + 35) * 320 + 5 + 100], 0xFF00FF00u);  // untouched
+    // What it tells the occlusion it covers: each row's widest opaque run, rows joined.
+    engine::Occlusion o;
+    o.reset(100);
+    const int32_t under = o.addLayer(), layer = o.addLayer();
+    ink.addOpaque(o, layer, 5, 7);
+    o.finish();
+    EXPECT_TRUE(o.covers(under, {25, 17, 225, 37}));
+    EXPECT_FALSE(o.covers(under, {25, 17, 226, 37}));
+    EXPECT_FALSE(o.covers(under, {25, 16, 225, 37}));
+    EXPECT_TRUE(o.covers(under, {5, 57, 305, 59}));
     cairo_surface_destroy(s);
+
     cairo_surface_t* blank = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
-    EXPECT_TRUE(engine::InkBands::of(blank).empty());
+    EXPECT_TRUE(engine::InkRuns::of(blank).empty());
+    EXPECT_FALSE(engine::InkRuns::of(blank).bounds().valid);
     cairo_surface_destroy(blank);
+}
+
+// Painted into the target's memory, the runs give exactly what Cairo's OVER gives: under clips
+// of one or two rectangles, into a group (whose memory starts off the device's origin), placed
+// partly off the target, and with what a later layer covers left as it was.
+TEST(RenderInkRuns, PaintsExactlyWhatCairoPaints) {
+    constexpr int kW = 90, kH = 40, kTarget = 128;
+    cairo_surface_t* src = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH);
+    auto* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(src));
+    const int stride = cairo_image_surface_get_stride(src) / 4;
+    uint32_t seed = 7;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            // Clear, opaque and partial stretches of every length, premultiplied.
+            const int band = (x / (1 + y % 23) + y) % 4;
+            uint32_t a = band == 0 ? 0 : band == 1 ? 255 : (seed >> 24) % 256;
+            uint32_t r = ((seed >> 8) & 0xFF) * a / 255, g = ((seed >> 16) & 0xFF) * a / 255;
+            px[y * stride + x] = a << 24 | r << 16 | g << 8 | (a / 3);
+        }
+    cairo_surface_mark_dirty(src);
+    auto ink = engine::InkRuns::of(src);
+
+    struct Case {
+        const char* name;
+        int x, y;
+        std::vector<std::array<int, 4>> clips;  // none: the whole target
+        bool group;
+        bool occluded;
+    };
+    const Case cases[] = {
+        {"plain", 10, 20, {}, false, false},
+        {"clipped", -30, 100, {{5, 5, 60, 120}}, false, false},
+        {"two clips", 50, -10, {{0, 0, 70, 20}, {80, 20, 128, 100}}, false, false},
+        {"group", 17, 33, {{12, 30, 100, 70}}, true, false},
+        {"occluded", 20, 10, {}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Occlusion o;
+        o.reset(kTarget);
+        const int32_t layer = o.addLayer(), above = o.addLayer();
+        o.addOpaque(above, {40, 15, 70, 35});
+        o.addOpaque(above, {0, 40, 128, 45});
+        o.finish();
+        std::array<cairo_surface_t*, 2> out{};
+        for (int i = 0; i < 2; ++i) {
+            out[i] = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kTarget, kTarget);
+            cairo_t* cr = cairo_create(out[i]);
+            cairo_set_source_rgba(cr, 0.2, 0.5, 0.7, 0.8);
+            cairo_paint(cr);
+            for (auto& r : c.clips) cairo_rectangle(cr, r[0], r[1], r[2] - r[0], r[3] - r[1]);
+            if (!c.clips.empty()) cairo_clip(cr);
+            if (c.group) cairo_push_group(cr);
+            if (i == 0) {
+                engine::ImageTarget image;
+                ASSERT_TRUE(engine::ImageTarget::of(cr, image));
+                ink.paint(cr, &image, src, c.x, c.y, 1, c.occluded ? &o : nullptr, layer);
+                image.written();
+            } else {
+                cairo_set_source_surface(cr, src, c.x, c.y);
+                cairo_paint(cr);
+            }
+            if (c.group) {
+                cairo_pop_group_to_source(cr);
+                cairo_paint(cr);
+            }
+            cairo_destroy(cr);
+            cairo_surface_flush(out[i]);
+        }
+        int differ = 0, coveredChanged = 0;
+        for (int y = 0; y < kTarget; ++y) {
+            auto row = [&](int i) {
+                return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(out[i]) +
+                                                   y * cairo_image_surface_get_stride(out[i]));
+            };
+            for (int x = 0; x < kTarget; ++x) {
+                const bool covered =
+                    c.occluded && ((x >= 40 && x < 70 && y >= 15 && y < 35) || (y >= 40 && y < 45));
+                if (covered)
+                    coveredChanged += row(0)[x] != row(0)[0];  // x 0 lies left of the ink
+                else
+                    differ += row(0)[x] != row(1)[x];
+            }
+        }
+        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(coveredChanged, 0) << "painted where a later layer covers";
+        for (cairo_surface_t* s : out) cairo_surface_destroy(s);
+    }
+    cairo_surface_destroy(src);
 }
 
 TEST(RenderPng, WritesAFileCairoReadsBack) {
