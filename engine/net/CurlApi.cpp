@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "engine/net/SharedLibrary.h"
+#include "engine/io/SharedLibrary.h"
 
 namespace engine {
 namespace {

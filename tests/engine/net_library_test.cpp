@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/SharedLibrary.h"
 #include "engine/net/CurlApi.h"
 #include "engine/net/Http.h"
 #include "engine/net/ImageDecoder.h"
-#include "engine/net/SharedLibrary.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/net/SharedLibrary.h"
+#include "engine/io/SharedLibrary.h"
 
 #include <dlfcn.h>
 
