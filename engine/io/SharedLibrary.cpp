@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <iostream>
+
 namespace engine {
 
 SharedLibrary::SharedLibrary(const char* soname) : soname_(soname) {
@@ -19,6 +21,10 @@ void* SharedLibrary::address(const char* name) {
     void* found = dlsym(handle_, name);
     if (found == nullptr) error_ = soname_ + " has no " + name;
     return found;
+}
+
+void SharedLibrary::complain(const char* complaint, const std::string& error) {
+    std::cerr << complaint << ": " << error << "\n";
 }
 
 }  // namespace engine

@@ -3,10 +3,10 @@
 
 namespace engine {
 
-// A shared library opened while the game runs, for code that only some sessions need (the
-// network's and the pictures' libraries): the game starts without them and opens them the first
-// time it needs them. Opened for good: it stays mapped until the process ends, so the addresses
-// found in it never go stale.
+// A shared library opened while the game runs, for what the first frame does not need (the
+// network's, the pictures' and the sound's libraries): the game starts without them and opens
+// them the first time it needs them. Opened for good: it stays mapped until the process ends, so
+// the addresses found in it never go stale.
 class SharedLibrary {
 public:
     // Opens `soname` (a name the system's loader looks up, as "libcurl.so.4"). A library that
@@ -25,8 +25,35 @@ public:
         return out != nullptr;
     }
 
+    // A table of the library's functions, made once (at the first call with this `Table` and
+    // `Fill`, from any thread): `fill(library, table)` finds each function and readies the library,
+    // false when it cannot. Returns the table, or nullptr when the library or a function is
+    // missing or `fill` failed; `why`, when given, then says what, and so does stderr, once,
+    // after `complaint` when one is given.
+    template <class Table, class Fill>
+    static const Table* table(const char* soname, Fill fill, const char* complaint,
+                              std::string* why) {
+        struct Made {
+            Table table;
+            std::string error;  // "" when the table is whole
+        };
+        static const Made made = [&] {
+            Made m;
+            SharedLibrary lib(soname);
+            if (!lib.loaded() || !fill(lib, m.table)) {
+                m.error =
+                    lib.error().empty() ? std::string(soname) + " would not start" : lib.error();
+                if (complaint != nullptr) complain(complaint, m.error);
+            }
+            return m;
+        }();
+        if (why != nullptr) *why = made.error;
+        return made.error.empty() ? &made.table : nullptr;
+    }
+
 private:
     void* address(const char* name);
+    static void complain(const char* complaint, const std::string& error);
 
     std::string soname_;
     void* handle_ = nullptr;
