@@ -14,6 +14,7 @@
 #include "engine/render/ContentSignature.h"
 #include "engine/render/Png.h"
 #include "engine/render/Renderer.h"
+#include "engine/sound/DeferredBackend.h"
 #include "engine/sound/MixerBackend.h"
 #include "engine/sound/RecordingBackend.h"
 #include "engine/sound/SoundSystem.h"
@@ -25,12 +26,18 @@
 namespace engine {
 
 namespace {
+std::unique_ptr<SoundBackend> silentBackend() {
+    return std::make_unique<RecordingBackend>([] { return double(Clock::now()); });
+}
+
+// The audio device opens with the first sound the game asks for, after its first frame.
 std::unique_ptr<SoundBackend> soundBackend(bool headless) {
-    if (!headless) {
+    if (headless) return silentBackend();
+    return std::make_unique<DeferredBackend>([]() -> std::unique_ptr<SoundBackend> {
         if (auto mixer = MixerBackend::open()) return mixer;
         std::cerr << "vellamunt: no audio device; playing silently\n";
-    }
-    return std::make_unique<RecordingBackend>([] { return double(Clock::now()); });
+        return silentBackend();
+    });
 }
 }  // namespace
 

@@ -1,5 +1,9 @@
 #include "engine/library/ArtIndex.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 namespace engine {
 
 void ArtIndex::skipSpace(const std::string& t, size_t& i) {
@@ -24,10 +28,69 @@ bool ArtIndex::readKey(const std::string& t, size_t& i, Span& key, std::string& 
     return true;
 }
 
+namespace {
+
+// What a byte is to the bracket count: most of an art file (numbers, commas, names) is nothing.
+enum : uint8_t { kPlain, kQuote, kOpen, kClose };
+
+constexpr std::array<uint8_t, 256> kinds() {
+    std::array<uint8_t, 256> k{};
+    k['"'] = kQuote;
+    k['{'] = k['['] = kOpen;
+    k['}'] = k[']'] = kClose;
+    return k;
+}
+
+// Past the string whose text starts at p (just after its opening quote); nullptr when it does
+// not end. A quote after an odd run of backslashes is part of the text. Most of the level clips
+// are path strings: found with memchr.
+const char* pastString(const char* p, const char* end) {
+    while (p < end) {
+        const auto* quote = static_cast<const char*>(std::memchr(p, '"', size_t(end - p)));
+        if (quote == nullptr) return nullptr;
+        size_t slashes = 0;
+        for (const char* b = quote; b > p && b[-1] == '\\'; --b) ++slashes;
+        if (slashes % 2 == 0) return quote + 1;
+        p = quote + 1;
+    }
+    return nullptr;
+}
+
+// Past the bracketed value that starts at i (at its '{' or '['), its brackets counted outside
+// strings; false when the text ends first. The level clips are a megabyte and more of such
+// values, scanned at every start: one table look a byte.
+bool skipBracketed(const std::string& t, size_t& i) {
+    static constexpr std::array<uint8_t, 256> kind = kinds();
+    const char* p = t.data() + i;
+    const char* const end = t.data() + t.size();
+    size_t depth = 0;
+    while (p < end) {
+        switch (kind[uint8_t(*p++)]) {
+            case kQuote:
+                p = pastString(p, end);
+                if (p == nullptr) return false;
+                break;
+            case kOpen:
+                ++depth;
+                break;
+            case kClose:
+                if (--depth == 0) {
+                    i = size_t(p - t.data());
+                    return true;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool ArtIndex::skipValue(const std::string& t, size_t& i) const {
     // Brackets are counted outside strings; whether the value is good JSON is the parser's
     // business when the symbol is read.
-    int depth = 0;
     bool inString = false;
     for (; i < t.size(); ++i) {
         const char c = t[i];
@@ -35,22 +98,19 @@ bool ArtIndex::skipValue(const std::string& t, size_t& i) const {
             if (c == '\\')
                 ++i;
             else if (c == '"')
-                inString = false;
-            if (!inString && depth == 0) return ++i, true;
+                return ++i, true;
             continue;
         }
         if (c == '"') {
             inString = true;
         } else if (c == '{' || c == '[') {
-            ++depth;
-        } else if (c == '}' || c == ']') {
-            if (depth == 0) return true;  // the end of the enclosing object
-            if (--depth == 0) return ++i, true;
-        } else if (depth == 0 && (c == ',' || c == ' ' || c == '\n' || c == '\r' || c == '\t')) {
-            return true;
+            return skipBracketed(t, i);
+        } else if (c == '}' || c == ']' || c == ',' || c == ' ' || c == '\n' || c == '\r' ||
+                   c == '\t') {
+            return true;  // the end of a plain value, or of the enclosing object
         }
     }
-    return depth == 0 && !inString;
+    return !inString;
 }
 
 bool ArtIndex::scanSymbols(const std::string& t, size_t& i) {

@@ -1,7 +1,6 @@
 #include "engine/sound/MixerBackend.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <atomic>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/sound/MappedPcm.h"
+#include "engine/sound/SdlMixerApi.h"
 
 namespace engine {
 
@@ -29,6 +29,12 @@ int mixerVolume(double volume) { return static_cast<int>(std::lround(volume * MI
 }  // namespace
 
 std::unique_ptr<MixerBackend> MixerBackend::open() {
+    std::string missing;
+    const SdlMixerApi* mix = SdlMixerApi::get(&missing);
+    if (mix == nullptr) {
+        std::fprintf(stderr, "sound: no mixer (%s); playing silently\n", missing.c_str());
+        return nullptr;
+    }
     if (gOpen.exchange(true)) {
         std::fprintf(stderr, "sound: the audio device is already open; playing silently\n");
         return nullptr;
@@ -38,9 +44,9 @@ std::unique_ptr<MixerBackend> MixerBackend::open() {
         gOpen = false;
         return nullptr;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         std::fprintf(stderr, "sound: cannot open the audio device (%s); playing silently\n",
-                     Mix_GetError());
+                     SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         gOpen = false;
         return nullptr;
@@ -48,24 +54,25 @@ std::unique_ptr<MixerBackend> MixerBackend::open() {
     int rate = 0;
     Uint16 format = 0;
     int channels = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
-    Mix_AllocateChannels(kChannels);
+    mix->QuerySpec(&rate, &format, &channels);
+    mix->AllocateChannels(kChannels);
     for (auto& flag : gFinished) flag = false;
-    Mix_ChannelFinished(&channelFinished);
+    mix->ChannelFinished(&channelFinished);
     const int32_t frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
     return std::unique_ptr<MixerBackend>(
-        new MixerBackend(rate, channels, frameBytes, format == AUDIO_S16SYS));
+        new MixerBackend(*mix, rate, channels, frameBytes, format == AUDIO_S16SYS));
 }
 
-MixerBackend::MixerBackend(int32_t rate, int32_t channels, int32_t frameBytes, bool s16)
-    : rate_(rate), channels_(channels), frameBytes_(frameBytes), s16_(s16) {}
+MixerBackend::MixerBackend(const SdlMixerApi& mix, int32_t rate, int32_t channels,
+                           int32_t frameBytes, bool s16)
+    : mix_(mix), rate_(rate), channels_(channels), frameBytes_(frameBytes), s16_(s16) {}
 
 MixerBackend::~MixerBackend() {
-    Mix_ChannelFinished(nullptr);
-    Mix_HaltChannel(-1);
+    mix_.ChannelFinished(nullptr);
+    mix_.HaltChannel(-1);
     for (int32_t c = 0; c < kChannels; ++c) freeView(c);
-    for (Mix_Chunk* chunk : clips_) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
+    for (Mix_Chunk* chunk : clips_) mix_.FreeChunk(chunk);
+    mix_.CloseAudio();
     mapped_.clear();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     gOpen = false;
@@ -79,10 +86,10 @@ int32_t MixerBackend::load(const std::string& path, std::string& error) {
     std::unique_ptr<MappedPcm> mapped;
     if (!ec && int64_t(size) > kMapAbove && s16_) mapped = MappedPcm::open(path, rate_, channels_);
     Mix_Chunk* chunk =
-        mapped ? Mix_QuickLoad_RAW(const_cast<Uint8*>(mapped->samples()), Uint32(mapped->bytes()))
-               : Mix_LoadWAV(path.c_str());
+        mapped ? mix_.QuickLoad_RAW(const_cast<Uint8*>(mapped->samples()), Uint32(mapped->bytes()))
+               : mix_.LoadWAV(path.c_str());
     if (!chunk) {
-        error = Mix_GetError();
+        error = SDL_GetError();
         return -1;
     }
     if (mapped) mapped->release(0, 0);
@@ -127,13 +134,13 @@ bool MixerBackend::start(int32_t channel, int32_t clip, double startMs, int32_t 
     const Uint32 offset = frame * static_cast<Uint32>(frameBytes_);
     if (offset >= whole->alen) return false;
     stop(channel);
-    Mix_Chunk* view = Mix_QuickLoad_RAW(whole->abuf + offset, whole->alen - offset);
+    Mix_Chunk* view = mix_.QuickLoad_RAW(whole->abuf + offset, whole->alen - offset);
     if (!view) return false;
     views_[static_cast<size_t>(channel)] = view;
     playing_[static_cast<size_t>(channel)] = Playing{clip, offset, now()};
-    Mix_Volume(channel, mixerVolume(volume));
-    if (Mix_PlayChannel(channel, view, loops) < 0) {
-        std::fprintf(stderr, "sound: cannot play on channel %d (%s)\n", channel, Mix_GetError());
+    mix_.Volume(channel, mixerVolume(volume));
+    if (mix_.PlayChannel(channel, view, loops) < 0) {
+        std::fprintf(stderr, "sound: cannot play on channel %d (%s)\n", channel, SDL_GetError());
         freeView(channel);
         return false;
     }
@@ -143,7 +150,7 @@ bool MixerBackend::start(int32_t channel, int32_t clip, double startMs, int32_t 
 void MixerBackend::freeView(int32_t channel) {
     // Freeing a chunk halts any channel still using it, under the audio lock.
     Mix_Chunk*& view = views_[static_cast<size_t>(channel)];
-    if (view) Mix_FreeChunk(view);
+    if (view) mix_.FreeChunk(view);
     view = nullptr;
     playing_[static_cast<size_t>(channel)] = Playing{};
 }
@@ -151,13 +158,13 @@ void MixerBackend::freeView(int32_t channel) {
 void MixerBackend::stop(int32_t channel) {
     // Halting calls channelFinished on this thread before it returns; the flag is cleared
     // after it, so a stop never reads as an end.
-    Mix_HaltChannel(channel);
+    mix_.HaltChannel(channel);
     freeView(channel);
     gFinished[static_cast<size_t>(channel)] = false;
 }
 
 void MixerBackend::setVolume(int32_t channel, double volume) {
-    Mix_Volume(channel, mixerVolume(volume));
+    mix_.Volume(channel, mixerVolume(volume));
 }
 
 std::vector<int32_t> MixerBackend::takeFinished() {

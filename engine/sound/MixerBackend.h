@@ -11,13 +11,14 @@ struct Mix_Chunk;
 namespace engine {
 
 class MappedPcm;
+struct SdlMixerApi;
 
-// The audio device through SDL2_mixer. Every sound is a chunk decoded once into the device's
-// format; a play from an offset is a second chunk that points into the same samples, so
-// starts land on the exact millisecond and the mixer's own looping repeats from the offset
-// without a gap. Positions follow our own clock, not the mixer's. A long sound whose file is
-// already in the device's format (the music) is mapped from its file instead, and only the
-// seconds about where it plays are kept in memory.
+// The audio device through SDL2_mixer (opened, with the library, by open()). Every sound is a chunk
+// decoded once into the device's format; a play from an offset is a second chunk that points into
+// the same samples, so starts land on the exact millisecond and the mixer's own looping repeats
+// from the offset without a gap. Positions follow our own clock, not the mixer's. A long sound
+// whose file is already in the device's format (the music) is mapped from its file instead, and
+// only the seconds about where it plays are kept in memory.
 class MixerBackend : public SoundBackend {
 public:
     // Opens the default audio device, or returns null after saying why on stderr (the caller
@@ -43,11 +44,13 @@ private:
         double startedMs = 0;
     };
 
-    MixerBackend(int32_t rate, int32_t channels, int32_t frameBytes, bool s16);
+    MixerBackend(const SdlMixerApi& mix, int32_t rate, int32_t channels, int32_t frameBytes,
+                 bool s16);
     void freeView(int32_t channel);
     // Lets go of the pages of mapped sounds far from where they play.
     void releaseMapped();
 
+    const SdlMixerApi& mix_;
     int32_t rate_;
     int32_t channels_;
     int32_t frameBytes_;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/SharedLibrary.h"
 #include "engine/net/CurlApi.h"
 #include "engine/net/Http.h"
 #include "engine/net/ImageDecoder.h"
-#include "engine/net/SharedLibrary.h"
 
 namespace {
 
@@ -51,6 +51,48 @@ TEST(SharedLibrary, OpensALibraryFindsItsFunctionsAndSaysWhatIsMissing) {
         }
         EXPECT_EQ(lib.error().rfind(c.error, 0), 0u) << lib.error();
     }
+}
+
+// One table a type: made at the first call, then handed out as made; a missing library or a
+// fill that fails says why once on stderr and in `why` at every call.
+struct CosTable {
+    double (*cos)(double) = nullptr;
+};
+struct MissingTable {
+    double (*cos)(double) = nullptr;
+};
+struct RefusedTable {
+    double (*cos)(double) = nullptr;
+};
+
+TEST(SharedLibrary, ATableIsMadeOnceAndAFailureIsSaidOnce) {
+    int fills = 0;
+    auto findCos = [&](SharedLibrary& lib, auto& t) {
+        ++fills;
+        return lib.find("cos", t.cos);
+    };
+    std::string why = "unset";
+    const CosTable* cos = SharedLibrary::table<CosTable>("libm.so.6", findCos, "maths", &why);
+    ASSERT_NE(cos, nullptr);
+    EXPECT_EQ(cos->cos(0), 1.0);
+    EXPECT_EQ(why, "");
+    EXPECT_EQ(SharedLibrary::table<CosTable>("libm.so.6", findCos, "maths", nullptr), cos);
+    EXPECT_EQ(fills, 1);
+
+    ::testing::internal::CaptureStderr();
+    for (int call = 0; call < 2; ++call) {
+        EXPECT_EQ(SharedLibrary::table<MissingTable>("libvm-none.so.1", findCos, "maths", &why),
+                  nullptr);
+        EXPECT_EQ(why.rfind("cannot open libvm-none.so.1", 0), 0u) << why;
+        EXPECT_EQ(
+            SharedLibrary::table<RefusedTable>(
+                "libm.so.6", [](SharedLibrary&, RefusedTable&) { return false; }, nullptr, &why),
+            nullptr);
+        EXPECT_EQ(why, "libm.so.6 would not start");
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("maths: cannot open libvm-none.so.1"), 0u) << said;
+    EXPECT_EQ(said.find("maths", 1), std::string::npos) << "said once: " << said;
 }
 
 // Declared before the test that opens libcurl for itself, so it runs first in a whole run of

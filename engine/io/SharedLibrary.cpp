@@ -1,6 +1,8 @@
-#include "engine/net/SharedLibrary.h"
+#include "engine/io/SharedLibrary.h"
 
 #include <dlfcn.h>
+
+#include <iostream>
 
 namespace engine {
 
@@ -19,6 +21,10 @@ void* SharedLibrary::address(const char* name) {
     void* found = dlsym(handle_, name);
     if (found == nullptr) error_ = soname_ + " has no " + name;
     return found;
+}
+
+void SharedLibrary::complain(const char* complaint, const std::string& error) {
+    std::cerr << complaint << ": " << error << "\n";
 }
 
 }  // namespace engine
