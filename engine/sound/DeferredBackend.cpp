@@ -1,9 +1,15 @@
 #include "engine/sound/DeferredBackend.h"
 
+#include <utility>
+
 namespace engine {
 
 int32_t DeferredBackend::load(const std::string& path, std::string& error) {
-    if (!backend_) backend_ = open_();
+    if (open_) backend_ = std::exchange(open_, nullptr)();
+    if (!backend_) {
+        error = "no sound backend";
+        return -1;
+    }
     return backend_->load(path, error);
 }
 

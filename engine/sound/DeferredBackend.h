@@ -15,7 +15,8 @@ class DeferredBackend : public SoundBackend {
 public:
     using Opener = std::function<std::unique_ptr<SoundBackend>()>;
 
-    // `open` makes the backend; it is called once, and must not return null.
+    // `open` makes the backend; it is called once, at the first load. When it makes none, no
+    // sound loads.
     explicit DeferredBackend(Opener open) : open_(std::move(open)) {}
 
     bool opened() const { return backend_ != nullptr; }

@@ -57,6 +57,22 @@ TEST(DeferredBackend, MakesItsBackendAtTheFirstLoadAndThenPassesEverythingOn) {
     EXPECT_EQ(made, 1) << "made once";
 }
 
+TEST(DeferredBackend, AnOpenerThatMakesNoBackendIsAskedOnceAndNothingLoads) {
+    int asked = 0;
+    DeferredBackend deferred([&]() -> std::unique_ptr<SoundBackend> {
+        ++asked;
+        return nullptr;
+    });
+    for (int i = 0; i < 2; ++i) {
+        std::string error;
+        EXPECT_LT(deferred.load(kClick, error), 0);
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(deferred.opened());
+    EXPECT_FALSE(deferred.start(0, 0, 0, 0, 1));
+}
+
 TEST(DeferredBackend, TheMixerLibraryOpensWithTheDevice) {
     ASSERT_FALSE(mixerIsMapped()) << "the test program must not link SDL2_mixer";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
