@@ -5,26 +5,29 @@
 namespace engine {
 
 namespace {
-// Lists, not vectors: a clip keeps its place in them, so leaving is one step, not a search.
-std::list<MovieClip*>& allClips() {
-    // Never destroyed: clips held by class-wide pointers outlive the other statics at exit.
-    static auto* clips = new std::list<MovieClip*>();
+// Never destroyed, either of them: clips held by class-wide pointers outlive the other statics
+// at exit.
+// The playing clips by when they were made: a frame steps only these, not every clip there is.
+std::map<uint64_t, MovieClip*>& playingClips() {
+    static auto* clips = new std::map<uint64_t, MovieClip*>();
     return *clips;
 }
+uint64_t gClipsMade = 0;
+// A list, not a vector: a clip keeps its place in it, so leaving is one step, not a search.
 std::list<MovieClip*>& pendingScripts() {
     static auto* pending = new std::list<MovieClip*>();
     return *pending;
 }
 }  // namespace
 
-MovieClip::MovieClip(int32_t totalFrames) : totalFrames_(std::max(1, totalFrames)) {
-    inAll_ = allClips().insert(allClips().end(), this);
+MovieClip::MovieClip(int32_t totalFrames)
+    : totalFrames_(std::max(1, totalFrames)), serial_(++gClipsMade) {
     markScriptPending();
     pendingScriptFrame_ = 1;
 }
 
 MovieClip::~MovieClip() {
-    allClips().erase(inAll_);
+    if (playing_) playingClips().erase(serial_);
     if (pending_) pendingScripts().erase(inPending_);
 }
 
@@ -39,8 +42,17 @@ void MovieClip::markScriptPending() {
     pending_ = true;
 }
 
+void MovieClip::setPlaying(bool playing) {
+    if (playing == playing_) return;
+    playing_ = playing;
+    if (playing)
+        playingClips().emplace(serial_, this);
+    else
+        playingClips().erase(serial_);
+}
+
 void MovieClip::gotoAndStop(int32_t frame) {
-    playing_ = false;
+    setPlaying(false);
     enterFrame(frame);
 }
 
@@ -63,12 +75,9 @@ void MovieClip::enterFrame(int32_t frame) {
 
 void MovieClip::advance() {
     if (!playing_ || totalFrames_ <= 1) return;
-    if (currentFrame_ >= totalFrames_ && !loop) {
-        playing_ = false;
-        return;
-    }
+    if (currentFrame_ >= totalFrames_ && !loop) return setPlaying(false);
     enterFrame(currentFrame_ >= totalFrames_ ? 1 : currentFrame_ + 1);
-    if (currentFrame_ >= totalFrames_ && !loop) playing_ = false;
+    if (currentFrame_ >= totalFrames_ && !loop) setPlaying(false);
 }
 
 void MovieClip::addFrameScript(int32_t frame, std::function<void()> script) {
@@ -158,8 +167,8 @@ void MovieClip::runDueScript() {
 
 void MovieClip::advanceAll() {
     std::vector<std::weak_ptr<DisplayObject>> playing;
-    for (MovieClip* c : allClips())
-        if (c->playing_) playing.push_back(c->weak_from_this());
+    playing.reserve(playingClips().size());
+    for (const auto& [serial, c] : playingClips()) playing.push_back(c->weak_from_this());
     for (auto& w : playing)
         if (auto c = std::static_pointer_cast<MovieClip>(w.lock())) c->advance();
 }

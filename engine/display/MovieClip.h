@@ -35,8 +35,8 @@ public:
     // that plays once and holds its end).
     bool loop = true;
 
-    void play() { playing_ = totalFrames_ > 1; }
-    void stop() { playing_ = false; }
+    void play() { setPlaying(totalFrames_ > 1); }
+    void stop() { setPlaying(false); }
     void gotoAndStop(int32_t frame);
     void gotoAndPlay(int32_t frame);
     void nextFrame() { gotoAndStop(currentFrame_ + 1); }
@@ -76,15 +76,17 @@ private:
     void placeChild(const Placed& p);
     static void applyKeys(DisplayObject& obj, const std::vector<TimelineKey>& keys, int32_t frame);
     void markScriptPending();
+    void setPlaying(bool playing);
     void runPending();
 
     int32_t totalFrames_ = 1;
     int32_t currentFrame_ = 1;
     bool playing_ = false;
     int32_t pendingScriptFrame_ = 0;
-    // Places in the class-wide lists of clips and of clips with a script due, kept so that
-    // making and destroying a clip costs the same however many clips exist.
-    std::list<MovieClip*>::iterator inAll_;
+    // The clip's place among the playing clips, which advance in the order they were made.
+    uint64_t serial_;
+    // Its place in the class-wide list of clips with a script due, kept so that destroying a
+    // clip costs the same however many have one.
     std::list<MovieClip*>::iterator inPending_;
     bool pending_ = false;
     std::map<int32_t, std::function<void()>> scripts_;
