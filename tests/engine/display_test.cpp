@@ -267,6 +267,27 @@ TEST_F(DisplayTest, PlayheadGotoPlayAdvanceAndWrap) {
     EXPECT_EQ(still->currentFrame(), 1);
 }
 
+TEST_F(DisplayTest, PlayingClipsStepInTheOrderTheyWereMadeWhateverTheOrderTheyStarted) {
+    // The scripts of frame 2 run in the order the step reached the clips.
+    std::vector<std::string> ran;
+    std::vector<std::shared_ptr<MovieClip>> clips;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        clips.push_back(std::make_shared<MovieClip>(3));
+        clips.back()->addFrameScript(2, [&ran, name] { ran.push_back(name); });
+    }
+    MovieClip::drainScripts();
+    clips[3]->play();
+    clips[1]->play();
+    clips[0]->play();
+    clips[0]->stop();
+    clips[0]->play();  // stopped and started again: back in its own place
+    clips[2]->play();
+    clips[2].reset();  // gone while playing
+    MovieClip::advanceAll();
+    MovieClip::drainScripts();
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "d"}));
+}
+
 TEST_F(DisplayTest, AClipThatDoesNotLoopStopsOnItsLastFrame) {
     auto star = std::make_shared<MovieClip>(4);
     star->loop = false;
