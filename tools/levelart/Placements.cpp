@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <utility>
 
 #include "tools/levelart/CameraReach.h"
 #include "tools/levelart/FlightEnvelope.h"
@@ -193,18 +194,21 @@ void Placements::placeBlades() {
             continue;
         }
         // The place nearest the target if the blade shows there in any sight (as high as that
-        // sight lets it hang), else the spot within reach of the target where it shows best,
-        // else that place all the same, unseen.
+        // sight lets it hang); else the spot where it shows best within reach of the target, or
+        // else a nudge from that place; else that place all the same, unseen.
         std::optional<double> x;
         const Sight* used = &unseen;
         for (const Sight* sight = &unseen - 1; !x && sight >= sights; --sight) {
             used = sight;
             if (!std::isnan(hang(*place, *sight))) x = place;
         }
-        for (const Sight* sight = sights; !x && sight != &unseen; ++sight) {
-            used = sight;
-            x = search(target, std::max(from, target - kBladeRoam),
-                       std::min(to, target + kBladeRoam), 30, hangs(*sight));
+        for (auto [around, roam] :
+             {std::pair{target, kBladeRoam}, std::pair{*place, kBladeNudge}}) {
+            for (const Sight* sight = sights; !x && sight != &unseen; ++sight) {
+                used = sight;
+                x = search(around, std::max(from, around - roam), std::min(to, around + roam), 30,
+                           hangs(*sight));
+            }
         }
         if (!x) x = place, used = &unseen;
         all_.push_back({"circular", "Circ1", *x, hang(*x, *used), 2 * r, 2 * r});

@@ -44,6 +44,7 @@ public:
     static constexpr double kBladeUnderTop = 0.15;
     static constexpr double kBladeHalfShown = 0.25;  // at the least, its middle this far in
     static constexpr double kBladeRoam = 15;         // metres from its target it may go to show
+    static constexpr double kBladeNudge = 5;         // ... or from the place nearest the target
     static constexpr double kBladeOverBottom = 0.3;
     // A careful driver's top speed, m/s, off a crest: about the slowest truck's flat-out speed,
     // well under the faster trucks' (12-16 m/s), so a blade punishes a jump taken flat out.
