@@ -198,9 +198,9 @@ void Placements::placeBlades() {
         // else a nudge from that place; else that place all the same, unseen.
         std::optional<double> x;
         const Sight* used = &unseen;
-        for (const Sight* sight = &unseen - 1; !x && sight >= sights; --sight) {
-            used = sight;
-            if (!std::isnan(hang(*place, *sight))) x = place;
+        for (size_t k = std::size(sights) - 1; !x && k-- > 0;) {
+            used = &sights[k];
+            if (!std::isnan(hang(*place, *used))) x = place;
         }
         for (auto [around, roam] :
              {std::pair{target, kBladeRoam}, std::pair{*place, kBladeNudge}}) {
