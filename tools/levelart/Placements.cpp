@@ -1,8 +1,11 @@
 #include "tools/levelart/Placements.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <utility>
 
+#include "tools/levelart/CameraReach.h"
 #include "tools/levelart/FlightEnvelope.h"
 
 namespace levelart {
@@ -124,7 +127,9 @@ void Placements::placeProps() {
 // Saw blades hang high over low plain ground, away from lips and openings: a truck driven along
 // the ground passes under with room to spare, and so does one that flies off any crest before
 // it at a careful speed; only a faster jump reaches a blade. A pick-up near a blade must float
-// well below it, or going for it would be a trap.
+// well below it, or going for it would be a trap. A blade hangs high over the ground around too
+// where it shows so on the way in (from where it comes onto the screen until the truck reaches
+// it, below the view's top edge and above its bottom); else only as low as it must to show.
 void Placements::placeBlades() {
     const int32_t count = level_ < 4 ? 1 : level_ < 11 ? 2 : 3;
     const double r = kBladeWidth / 2 / kUnits;
@@ -133,13 +138,15 @@ void Placements::placeBlades() {
     const double gravity = level_ == 8 ? 8.0 : 9.8;  // level 8 is the light one
     const FlightEnvelope flights(spots_, terrain_.leftX(), terrain_.rightX(), kCarefulSpeed,
                                  gravity);
-    auto centre = [&](double at) {
-        const double near = spots_.highestTop(at - 3, at + 3);
-        const double wide = spots_.highestTop(at - 8, at + 8);
-        double bottom = std::min(near - kBladeClear, wide - kBladeClearWide);
+    // The lowest the blade's middle may hang, and the height it keeps where it shows there.
+    auto lowest = [&](double at) {
+        double bottom = spots_.highestTop(at - 3, at + 3) - kBladeClear;
         const double flown = flights.highestOver(at - r - kTruckReach, at + r + kTruckReach);
         if (!std::isnan(flown)) bottom = std::min(bottom, flown - kTruckHeight - kFlightMargin);
         return bottom - r;
+    };
+    auto high = [&](double at) {
+        return std::min(lowest(at), spots_.highestTop(at - 8, at + 8) - kBladeClearWide - r);
     };
     auto pickupsBelow = [&](double at, double bottom) {
         for (const LevelRecord& p : terrain_.pickups()) {
@@ -149,22 +156,62 @@ void Placements::placeBlades() {
         }
         return true;
     };
+    // The sights, the most a player sees first: from where the blade comes onto the widest
+    // screen, below the head-up display; below the top edge; from where it comes onto the
+    // narrowest; with its middle in view; last, unseen.
+    const Sight sights[] = {{CameraReach::kWidestAspect, kBladeUnderHud},
+                            {CameraReach::kWidestAspect, kBladeUnderTop},
+                            {CameraReach::kDesignAspect, kBladeUnderTop},
+                            {CameraReach::kDesignAspect, kBladeHalfShown - r},
+                            {0, 0}};
+    const CameraReach camera(spots_);
+    // The blade's middle at `at` for a sight (NaN where it cannot hang there so).
+    auto hang = [&](double at, const Sight& sight) {
+        const double nan = std::nan("");
+        if (spots_.clearOfBreaks(at) < 5) return nan;
+        for (double s = at - 3; s <= at + 3; s += 0.5) {
+            if (!spots_.flat(s, 0, 0)) return nan;
+        }
+        double c = high(at);
+        if (sight.aspect > 0) {
+            const double reached = at - r - kTruckReach;
+            const auto w = camera.window(at - CameraReach::lookAhead(sight.aspect), reached);
+            c = std::max(c, w.top + sight.underTop + r);
+            if (c > lowest(at) || c + r > w.bottom - kBladeOverBottom) return nan;
+        }
+        return !std::isnan(c) && c - r >= 0.4 && pickupsBelow(at, c + r) ? c : nan;
+    };
+    auto hangs = [&](const Sight& sight) {
+        return [&](double at) { return !std::isnan(hang(at, sight)); };
+    };
+    const Sight& unseen = sights[std::size(sights) - 1];
     for (int32_t i = 0; i < count; ++i) {
         const double target = from + (to - from) * (count == 1 ? 0.55 : (i + 0.6) / (count + 0.2));
-        auto x = search(target, from, to, 30, [&](double at) {
-            if (spots_.clearOfBreaks(at) < 5) return false;
-            for (double s = at - 3; s <= at + 3; s += 0.5) {
-                if (!spots_.flat(s, 0, 0)) return false;
-            }
-            const double c = centre(at);
-            return !std::isnan(c) && c - r >= 0.4 && pickupsBelow(at, c + r);
-        });
-        if (!x) {
+        const std::optional<double> place = search(target, from, to, 30, hangs(unseen));
+        if (!place) {
             std::cerr << "levelart: level " << level_ << ": no safe place for saw blade " << i
                       << "\n";
             continue;
         }
-        all_.push_back({"circular", "Circ1", *x, centre(*x), 2 * r, 2 * r});
+        // The place nearest the target if the blade shows there in any sight (as high as that
+        // sight lets it hang); else the spot where it shows best within reach of the target, or
+        // else a nudge from that place; else that place all the same, unseen.
+        std::optional<double> x;
+        const Sight* used = &unseen;
+        for (size_t k = std::size(sights) - 1; !x && k-- > 0;) {
+            used = &sights[k];
+            if (!std::isnan(hang(*place, *used))) x = place;
+        }
+        for (auto [around, roam] :
+             {std::pair{target, kBladeRoam}, std::pair{*place, kBladeNudge}}) {
+            for (const Sight* sight = sights; !x && sight != &unseen; ++sight) {
+                used = sight;
+                x = search(around, std::max(from, around - roam), std::min(to, around + roam), 30,
+                           hangs(*sight));
+            }
+        }
+        if (!x) x = place, used = &unseen;
+        all_.push_back({"circular", "Circ1", *x, hang(*x, *used), 2 * r, 2 * r});
     }
 }
 

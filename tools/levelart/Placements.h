@@ -37,6 +37,15 @@ public:
     static constexpr double kBladeClearWide = 1.2;   // ... and over the ground 8 m around
     static constexpr double kBladePickupReach = 8;   // pick-ups this near a blade ...
     static constexpr double kBladeOverPickup = 2.5;  // ... float this far below its bottom
+    // The blade's top under the view's top edge: below the head-up display (its panels reach
+    // 64 design units down, 0.82 m of the level) where it can, else at least just in view; its
+    // bottom over the view's bottom edge.
+    static constexpr double kBladeUnderHud = 0.9;
+    static constexpr double kBladeUnderTop = 0.15;
+    static constexpr double kBladeHalfShown = 0.25;  // at the least, its middle this far in
+    static constexpr double kBladeRoam = 15;         // metres from its target it may go to show
+    static constexpr double kBladeNudge = 5;         // ... or from the place nearest the target
+    static constexpr double kBladeOverBottom = 0.3;
     // A careful driver's top speed, m/s, off a crest: about the slowest truck's flat-out speed,
     // well under the faster trucks' (12-16 m/s), so a blade punishes a jump taken flat out.
     static constexpr double kCarefulSpeed = 5.5;
@@ -45,6 +54,12 @@ public:
     static constexpr double kFlightMargin = 0.5;
 
 private:
+    // Where a blade must show: on a screen of this width to height (0: need not show), its top
+    // this far under the view's top edge.
+    struct Sight {
+        double aspect, underTop;
+    };
+
     void placeStart();
     void placeCheckpoint();
     void placeProps();

@@ -6,6 +6,7 @@
 
 #include "code/Bike.h"
 #include "code/LevelRun.h"
+#include "engine/display/Container.h"
 #include "harness/GameHarness.h"
 #include "tools/levelbot/GroundScan.h"
 #include "tools/levelbot/ScreenView.h"
@@ -19,6 +20,8 @@ constexpr double kTailTo = 2 * std::numbers::pi / 3;
 // foot (not a higher piece of the level over it).
 constexpr double kAboveFoot = 0.5;
 constexpr char kFlame[] = "nosE";
+constexpr int kGridAlong = 40;  // about 4 cm apart on a truck 1.7 m long
+constexpr int kGridAcross = 16;
 
 const engine::DisplayObject* artOf(b2Body* body) {
     return body ? reinterpret_cast<const engine::DisplayObject*>(body->GetUserData().pointer)
@@ -39,6 +42,27 @@ engine::Rect bodyOnly(const engine::MovieClip& chassis) {
     for (const auto& part : chassis.children())
         if (part->name != kFlame) r = r.united(part->boundsInParent());
     return r;
+}
+
+// The points of a fine grid over the chassis art where it draws, boost flame aside: the body's
+// own outline, not the box around it, whose empty corners (over the bed, under the nose) are
+// no art that could sink.
+std::vector<engine::Point> drawnChassis(const Bike& truck) {
+    std::vector<engine::Point> out;
+    const auto& chassis = truck.chassisClip();
+    if (!chassis) return out;
+    for (const auto& p : ScreenView::samples(bodyOnly(*chassis), chassis->concatenatedMatrix(),
+                                             kGridAlong, kGridAcross)) {
+        for (const auto& part : chassis->children()) {
+            if (part->name == kFlame || !part->visible) continue;
+            const auto* drawn = dynamic_cast<const engine::Container*>(part.get());
+            if (drawn ? drawn->drawsAt(p) : part->hitsContent(p)) {
+                out.push_back(p);
+                break;
+            }
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -70,7 +94,7 @@ void TailCheck::frame() {
     ++frames_;
     const double foot =
         t.backWheel->GetPosition().y + t.backWheel->GetFixtureList()->GetShape()->m_radius;
-    for (const auto& p : truckArt(t)) {
+    for (const auto& p : drawnChassis(t)) {
         const engine::Point m = toMetres(game_, p);
         if (auto ground = ground_.groundBelow(m.x, foot - kAboveFoot))
             depth_ = std::max(depth_, m.y - *ground);

@@ -10,8 +10,8 @@ class GameHarness;
 
 // How deep the truck's art goes into the ground while the truck stands on its tail (nose up
 // by 60 to 120 degrees, back wheel on the ground): the physics holds its boxes and wheels on
-// the ground, so any art under it is art that reaches past them. The art is measured by points
-// over its bounds, so a rounded corner counts as square.
+// the ground, so any art under it is art that reaches past them. The art is measured by the
+// points of a fine grid over the chassis art where that art draws.
 class TailCheck {
 public:
     TailCheck(const GameHarness& game, const GroundScan& ground) : game_(game), ground_(ground) {}
