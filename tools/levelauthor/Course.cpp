@@ -54,7 +54,18 @@ std::runtime_error fail(const LevelDesign& design, const std::string& what) {
 
 }  // namespace
 
-enum class Course::StepKind { Ease, Gap, Drop, Merge, Junction, Overpass, Peak, Valley };
+enum class Course::StepKind {
+    Ease,
+    Gap,
+    Drop,
+    Merge,
+    Junction,
+    Overpass,
+    Kicker,
+    Climb,
+    Peak,
+    Valley
+};
 
 struct Course::Step {
     StepKind kind = StepKind::Ease;
@@ -77,6 +88,7 @@ struct Course::Step {
     double extension = 0;  // merge: the lower piece runs on this far under the ramp
     double lead = 0;       // overpass: ground before the foot of its ramp
     double plateau = 0;
+    double fall = 0;  // kicker: horizontal length of the fall behind the crest
     // A wall hanging from the end of the piece: the back of a drop or an overpass, or the
     // buried end of the lower piece of a merge. Shift 0 is an upright wall.
     double wallDepth = 0;
@@ -100,6 +112,7 @@ Course::Course(const LevelDesign& design) : design_(design), rng_(design.knobs.s
     for (int32_t attempt = 0;; ++attempt) {
         rng_ = Rng(k.seed);
         segmentLength_ = k.segmentLength * std::pow(1.08, attempt);
+        fewerHills_ = attempt / 3;  // and, failing that, fewer hills
         pieces_.clear();
         openings_.clear();
         junctionPieces_.clear();
@@ -128,7 +141,7 @@ void Course::plan() {
     for (int32_t attempt = 0; attempt < 60; ++attempt) {
         // Each failed try plans calmer: fewer extra hills, smaller swings.
         swingScale_ = std::pow(0.92, attempt);
-        if (planOnce(std::max(0, design_.knobs.hills - attempt / 3))) return;
+        if (planOnce(std::max(0, design_.knobs.hills - fewerHills_ - attempt / 3))) return;
     }
     throw fail(design_, "the features do not fit between the start and the finish");
 }
@@ -214,6 +227,8 @@ std::vector<Course::Step> Course::makeEvents() {
     for (int32_t i = 0; i < k.merges; ++i) events.push_back(merge(StepKind::Merge));
     if (k.junction) events.push_back(merge(StepKind::Junction));
     for (int32_t i = 0; i < k.overpasses; ++i) events.push_back(overpass());
+    for (int32_t i = 0; i < k.kickers; ++i) events.push_back(kicker());
+    for (int32_t i = 0; i < k.climbs; ++i) events.push_back(climb());
     const Step summit = peak();
     if (summitOffRoad_) {
         summitQ1_ = summit.q1;
@@ -290,6 +305,38 @@ Course::Step Course::overpass() {
     s.landLength = rng_.range(3.0, 4.5);
     if (s.height >= kHangingWallDrop) s.wallDepth = rng_.range(0.3, hangingWall(s.height));
     s.length = s.lead + s.ramp + s.plateau + s.landLength;
+    return s;
+}
+
+// A run-in plank, a ramp of about the level's kicker slope up to a sharp crest, and behind it a
+// fall steeper than the ramp down below the run-in, onto a long plank.
+Course::Step Course::kicker() {
+    const auto& k = design_.knobs;
+    Step s{StepKind::Kicker};
+    const double up = rng_.range(0.85, 1.0) * k.kickDeg;
+    s.height = rng_.range(0.7, 1.0) * k.kickRise;
+    s.ramp = s.height / tanDeg(up);
+    s.landDrop = rng_.range(0.4, 1.0) * k.kickRise;
+    s.fall = (s.height + s.landDrop) / tanDeg(std::min(60.0, up + rng_.range(8.0, 18.0)));
+    s.approach = rng_.range(1.5, 2.5);
+    s.landLength = rng_.range(3.0, 4.5);
+    s.length = s.approach + s.ramp + s.fall + s.landLength;
+    return s;
+}
+
+// A long plank at the foot, a straight rise at about the level's climbing slope, and a crest
+// at half that slope onto a flat top.
+Course::Step Course::climb() {
+    const auto& k = design_.knobs;
+    Step s{StepKind::Climb};
+    const double slope = rng_.range(0.9, 1.0) * k.climbDeg;
+    s.height = rng_.range(0.75, 1.0) * k.climbRise;
+    s.kickRise = 0.25 * s.height;  // the crest's share of the height
+    s.ramp = (s.height - s.kickRise) / tanDeg(slope);
+    s.kickLength = s.kickRise / tanDeg(slope / 2.0);
+    s.approach = rng_.range(2.5, 3.5);
+    s.plateau = rng_.range(2.0, 3.0);
+    s.length = s.approach + s.ramp + s.kickLength + s.plateau;
     return s;
 }
 
@@ -400,6 +447,10 @@ std::pair<double, double> Course::window(const Step& e) const {
             return {top + 0.35 + e.height, bottom - 0.25 - e.wallDepth};
         case StepKind::Overpass:
             return {top + 0.35 + e.height, bottom - 0.3};
+        case StepKind::Kicker:
+            return {top + 0.3 + e.height, bottom - 0.3 - e.landDrop};
+        case StepKind::Climb:
+            return {top + 0.3 + e.height, bottom - 0.3};
         default:
             return {top + 0.4, bottom - 0.4};
     }
@@ -408,11 +459,13 @@ std::pair<double, double> Course::window(const Step& e) const {
 double Course::afterEvent(const Step& e, double y) const {
     switch (e.kind) {
         case StepKind::Gap:
+        case StepKind::Kicker:
             return y + e.landDrop;
         case StepKind::Drop:
             return y + e.height;
         case StepKind::Merge:
         case StepKind::Junction:
+        case StepKind::Climb:
             return y - e.height;
         case StepKind::Peak:
             return design_.facts.groundTop + e.q2;
@@ -658,6 +711,12 @@ void Course::layStep(const Step& s) {
         case StepKind::Overpass:
             layOverpass(s);
             break;
+        case StepKind::Kicker:
+            layKicker(s);
+            break;
+        case StepKind::Climb:
+            layClimb(s);
+            break;
         case StepKind::Peak:
             layPeak(s, design_.facts.groundTop, 1.0);
             break;
@@ -683,8 +742,18 @@ void Course::layEase(const Step& s) {
         if (t > 1.0 - a) return 1.0 - (1.0 - t) * (1.0 - t) / (2.0 * a) / (1.0 - a);
         return (a / 2.0 + (t - a)) / (1.0 - a);
     };
+    // The concave end (the foot of a climb, the bottom of a descent) is one long plank over the
+    // whole rounded part, so a truck that lands on its roof there rests on one plank; the rest
+    // shares the other points evenly.
+    const bool footFirst = dy < 0;
+    auto at = [&](int32_t i) {
+        if (n < 3) return static_cast<double>(i) / n;
+        const int32_t j = footFirst ? n - i : i;
+        const double u = j == n ? 1.0 : (1.0 - a) * j / (n - 1);
+        return footFirst ? 1.0 - u : u;
+    };
     for (int32_t i = 1; i <= n; ++i) {
-        const double t = static_cast<double>(i) / n;
+        const double t = at(i);
         addPoint(x0 + s.length * t, y0 + dy * profile(t));
     }
 }
@@ -746,6 +815,22 @@ void Course::layOverpass(const Step& s) {
     if (s.wallDepth > 0)
         over.points.push_back(Point::at(end + s.wallShift, y0 - s.height + s.wallDepth));
     pieces_.push_back(over);
+}
+
+void Course::layKicker(const Step& s) {
+    const double y0 = y_;
+    addPoint(x_ + s.approach, y0);
+    addPoint(x_ + s.ramp, y0 - s.height);
+    addPoint(x_ + s.fall, y0 + s.landDrop);
+    addPoint(x_ + s.landLength, y0 + s.landDrop);
+}
+
+void Course::layClimb(const Step& s) {
+    const double y0 = y_;
+    addPoint(x_ + s.approach, y0);
+    addPoint(x_ + s.ramp, y0 - (s.height - s.kickRise));
+    addPoint(x_ + s.kickLength, y0 - s.height);
+    addPoint(x_ + s.plateau, y0 - s.height);
 }
 
 // sign +1: a peak up to apexY; -1: a valley down to it.

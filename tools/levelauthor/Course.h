@@ -18,7 +18,11 @@ namespace levelauthor {
 // Every feature is built so a truck driving right can pass it: drops and overpasses end in a
 // fall onto lower ground, merges and junctions rise off the ground with the lower piece running
 // on underneath, openings are crossed level or downwards (with a small kicker before the wide
-// ones), and slopes stay under the level's maximum slope.
+// ones), and slopes stay under the level's maximum slope, except on the climbs (a straight rise
+// steeper than the eases, from a long plank at its foot) and the kickers (a steep ramp to a
+// sharp crest and a steeper fall behind it onto a long plank), which are taken slowly. Where the
+// ground curves up (the foot of a climb, the bottom of a descent) it is laid in long planks, so
+// a truck that lands on its roof there touches one plank, not a new one at every rock.
 //
 // The camera cannot look far above y 2.6, so the driven ground stays below that height; a level
 // whose top is higher has its summit off the road, a steep rise between the finish band and the
@@ -67,6 +71,8 @@ private:
     Step drop();
     Step merge(StepKind kind);
     Step overpass();
+    Step kicker();
+    Step climb();
     Step peak();
     Step valley();
     void assignWalls(std::vector<Step>& events);
@@ -88,6 +94,8 @@ private:
     void layDrop(const Step& s);
     void layMerge(const Step& s, bool junction);
     void layOverpass(const Step& s);
+    void layKicker(const Step& s);
+    void layClimb(const Step& s);
     void layPeak(const Step& s, double apexY, double sign);
     void addPoint(double x, double y);
     void addPoint(Point p);
@@ -109,6 +117,7 @@ private:
     std::vector<Opening> openings_;
     std::vector<size_t> junctionPieces_;
     double segmentLength_ = 0;
+    int32_t fewerHills_ = 0;
     double swingScale_ = 1;
     double progress_ = 0;  // share of the features laid so far, while planning
     double roadTop_ = 0;   // the highest the driven ground goes
