@@ -53,7 +53,7 @@ int HeadlessRunner::run(const Script& script, int64_t frames, const std::string&
         std::cerr << "vellamunt: " << error << "\n";
         return 1;
     }
-    return 0;
+    return engine::Services::get().exitCode;
 }
 
 bool HeadlessRunner::execute(const ScriptLine& line, std::string& error) {

@@ -7,7 +7,7 @@
 #include "levels/LevelStore.h"
 
 std::shared_ptr<Main> GameBoot::start(engine::App& app) {
-    LevelStore::load(app.options().assetDir);
+    LevelStore::readOnFirstUse(app.options().assetDir);
     GameClasses::registerAll(app.library());
     auto main = std::make_shared<Main>();
     main->name = "root";

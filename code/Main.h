@@ -255,6 +255,9 @@ private:
     void popStar(int32_t n);
     // A whole level number of the game's tables, once they are set up.
     bool levelPlayable(double level) const;
+    // Reads level n's table if it is not yet; a bad one stops the game (false): its message,
+    // the progress saved, exit code 1.
+    bool levelTableRead(int32_t n);
     // Stored progress brought into the ranges Save writes.
     void keepProgressInRange();
     // Show a ready interstitial, else fetch one (where the ad library supports the device).

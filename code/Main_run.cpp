@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <stdexcept>
 
 #include "code/Bike.h"
 #include "code/Main.h"
@@ -11,12 +12,14 @@
 #include "code/ViewportScroll.h"
 #include "code/custom_contact_listener.h"
 #include "engine/ads/AdNetwork.h"
+#include "engine/app/Services.h"
 #include "engine/display/Stage.h"
 #include "engine/display/TextField.h"
 #include "engine/library/Library.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/time/Clock.h"
 #include "levels/LevelLook.h"
+#include "levels/LevelStore.h"
 #include "root/BodyNames.h"
 #include "root/TruckTable.h"
 #include "screens/ScreenControl.h"
@@ -33,6 +36,19 @@ bool Main::levelPlayable(double level) const {
     // numbers from 1 to totalLevels, each with its time limit.
     if (levelDuration.empty() || !(level >= 1 && level <= totalLevels)) return false;
     return level == std::trunc(level) && level <= double(levelDuration.size());
+}
+
+bool Main::levelTableRead(int32_t n) {
+    try {
+        LevelStore::getLevel(n);
+        return true;
+    } catch (const std::runtime_error& e) {
+        std::cerr << "vellamunt: " << e.what() << "\n";
+        Save();
+        engine::Services::get().exitCode = 1;
+        engine::Services::get().exitRequested = true;
+        return false;
+    }
 }
 
 void Main::playGame(double level) {
@@ -54,8 +70,9 @@ void Main::initiateGame(double level) {
         nointernetscreen = addStage("NoInternetScreen");
         return;
     }
-    currentLevel = level;
     const int32_t n = int32_t(level);
+    if (!levelTableRead(n)) return;
+    currentLevel = level;
     // The old run goes, its world with everything that pointed into it.
     run_ = std::make_unique<LevelRun>(n == 8 ? 8.0 : 9.8);
     LevelRun& run = *run_;

@@ -39,7 +39,8 @@ std::shared_ptr<LevelTable> LevelStore::level15;
 std::shared_ptr<LevelTable> LevelStore::level16;
 std::shared_ptr<LevelTable> LevelStore::level17;
 std::shared_ptr<LevelTable> LevelStore::level18;
-std::string LevelStore::loadedFrom_;
+std::string LevelStore::folder_;
+bool LevelStore::complete_ = false;
 
 namespace {
 
@@ -218,22 +219,30 @@ LevelTable LevelStore::readTable(const std::string& path) {
 }
 
 void LevelStore::load(const std::string& assetDir) {
-    if (!loadedFrom_.empty() && loadedFrom_ == assetDir) return;
+    if (complete_ && folder_ == assetDir) return;
     // Read everything first: a bad file leaves the slots untouched.
     std::array<LevelTable, kLevels> tables;
     for (uint32_t n = 1; n <= kLevels; ++n) tables[n - 1] = readTable(tablePath(assetDir, n));
-    // The first load fills only the slots still empty: a table put in a slot before it keeps
-    // its place. Later loads replace every table.
-    const bool first = loadedFrom_.empty();
+    // The first folder fills only the slots still empty: a table put in a slot before it (or
+    // read from it on first use) keeps its place. Another folder replaces every table.
+    const bool first = folder_.empty() || folder_ == assetDir;
     for (uint32_t n = 1; n <= kLevels; ++n) {
         if (first && *slot(n)) continue;
         *slot(n) = std::make_shared<LevelTable>(std::move(tables[n - 1]));
     }
-    loadedFrom_ = assetDir;
+    folder_ = assetDir;
+    complete_ = true;
 }
 
-void LevelStore::ensureLoaded() {
-    if (loadedFrom_.empty()) load(VM_ASSET_DIR);
+void LevelStore::readOnFirstUse(const std::string& assetDir) {
+    if (folder_.empty()) folder_ = assetDir;
+}
+
+std::shared_ptr<LevelTable> LevelStore::filled(uint32_t n) {
+    if (folder_.empty()) load(VM_ASSET_DIR);
+    std::shared_ptr<LevelTable>& s = *slot(n);
+    if (!s && !complete_) s = std::make_shared<LevelTable>(readTable(tablePath(folder_, n)));
+    return s;
 }
 
 std::shared_ptr<LevelTable>* LevelStore::slot(uint32_t n) {
@@ -254,15 +263,10 @@ std::shared_ptr<LevelTable> LevelStore::table(const std::string& name) {
         if (name[i] < '0' || name[i] > '9') return nullptr;
         n = n * 10 + static_cast<uint32_t>(name[i] - '0');
     }
-    std::shared_ptr<LevelTable>* s = slot(n);
-    if (s == nullptr) return nullptr;
-    ensureLoaded();
-    return *s;
+    return slot(n) == nullptr ? nullptr : filled(n);
 }
 
 std::shared_ptr<LevelTable> LevelStore::getLevel(double n) {
-    std::shared_ptr<LevelTable>* s = slot(levelNumber(n));
-    if (s == nullptr) return std::make_shared<LevelTable>();
-    ensureLoaded();
-    return *s;
+    const uint32_t level = levelNumber(n);
+    return slot(level) == nullptr ? std::make_shared<LevelTable>() : filled(level);
 }

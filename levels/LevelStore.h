@@ -5,11 +5,13 @@
 
 #include "levels/LevelRecord.h"
 
-// The eighteen level tables, one class-wide slot per level. They are read once from
-// <asset dir>/levels/level1.json ... level18.json, by load() at start or, failing that, by the
-// first table() or getLevel() from the build's asset folder; that first reading fills only the
-// slots nobody has set yet. The slots hold shared tables: a change made through one (a record
-// appended to getLevel(3), say) is a change of the level.
+// The eighteen level tables, one class-wide slot per level, read from
+// <asset dir>/levels/level1.json ... level18.json: all at once by load(), or each by the first
+// table() or getLevel() that asks for it once readOnFirstUse() has named the folder (the game
+// starts so: the title needs no table). With neither, the first table() or getLevel() loads all
+// of them from the build's asset folder. A reading fills only the slots nobody has set yet. The
+// slots hold shared tables: a change made through one (a record appended to getLevel(3), say) is
+// a change of the level.
 class LevelStore {
 public:
     static std::shared_ptr<LevelTable> level1;
@@ -39,7 +41,14 @@ public:
     // they were.
     static void load(const std::string& assetDir);
 
-    // The slot named "level" followed by 1 .. 18; nullptr for any other name.
+    // Names assetDir/levels as the folder the tables come from, reading none of them: each slot
+    // still empty gets its table at the first table() or getLevel() of it, which throws as
+    // load() does for a bad file (naming it) and leaves the slot empty. Does nothing once a
+    // folder is named, by this or by load().
+    static void readOnFirstUse(const std::string& assetDir);
+
+    // The slot named "level" followed by 1 .. 18; nullptr for any other name. Read on first use
+    // (see readOnFirstUse), it may throw std::runtime_error for a bad table.
     static std::shared_ptr<LevelTable> table(const std::string& name);
 
     // The table of level n, n taken as a whole number modulo 2^32 (fraction cut toward zero,
@@ -52,7 +61,9 @@ public:
 
 private:
     static std::shared_ptr<LevelTable>* slot(uint32_t n);
-    static void ensureLoaded();
+    // Slot n as table() and getLevel() hand it out: filled first if it is to be.
+    static std::shared_ptr<LevelTable> filled(uint32_t n);
 
-    static std::string loadedFrom_;
+    static std::string folder_;  // where the tables come from; empty before any is named
+    static bool complete_;       // every table of folder_ read
 };

@@ -30,6 +30,7 @@ struct Services {
     int32_t fullScreenHeight = 720;
     bool keepAwake = false;
     bool exitRequested = false;
+    int exitCode = 0;  // what the process ends with once exitRequested
     bool redrawRequested = false;
 
     static Services& get();

@@ -92,12 +92,9 @@ bool Library::loadFile(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     const std::string source = std::filesystem::path(path).filename().string();
-    // Files this large are mostly level clips, of which a run shows one: parsing them whole
-    // costs a third of the start-up.
-    constexpr size_t kIndexAbove = size_t(256) << 10;
-    if (text.tellp() > std::streamoff(kIndexAbove) &&
-        index(std::make_shared<const std::string>(text.str()), source))
-        return true;
+    // Only indexed: the first frame needs a few symbols of the hundred and more, and the level
+    // clips, of which a run shows one, are four fifths of the text.
+    if (index(std::make_shared<const std::string>(text.str()), source)) return true;
     return loadString(text.str(), source);
 }
 
@@ -139,9 +136,14 @@ bool Library::loadString(const std::string& json, const std::string& source) {
 
 void Library::add(SymbolDef def) {
     auto old = symbols_.find(def.name);
-    if (old != symbols_.end())
+    auto indexed = pending_.find(def.name);
+    const std::string* replaced = old != symbols_.end()       ? &old->second.file
+                                  : indexed != pending_.end() ? &indexed->second.file
+                                                              : nullptr;
+    if (replaced != nullptr)
         std::cerr << "library: " << def.file << ": symbol '" << def.name
-                  << "' replaces the one from " << old->second.file << "\n";
+                  << "' replaces the one from " << *replaced << "\n";
+    if (indexed != pending_.end()) pending_.erase(indexed);
     infos_.erase(def.name);
     std::string name = def.name;
     symbols_[name] = std::move(def);

@@ -33,10 +33,11 @@ public:
     Library();
     ~Library();
 
-    // Reads every *.json file in the folder (in name order), then checks that every symbol a
-    // child names exists. Problems go to stderr; false when the folder cannot be read. A large
-    // file (the level clips) is only indexed: each of its symbols is read, and checked, when it
-    // is first asked for.
+    // Reads every *.json file in the folder (in name order). Problems go to stderr; false when
+    // the folder cannot be read. A file is only indexed: each of its symbols is read, and
+    // checked (that every symbol a child names exists), when it is first asked for. A file that
+    // cannot be indexed (not well formed, or naming a symbol an earlier file has) is read whole
+    // at once and its symbols checked at the end.
     bool loadFolder(const std::string& folder);
     // One file, or one document's text (`source` names it in messages). References to other
     // symbols are not checked here: call validate() once everything is in.

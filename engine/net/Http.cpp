@@ -1,12 +1,11 @@
 #include "engine/net/Http.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <iostream>
 #include <mutex>
 #include <optional>
 
+#include "engine/net/CurlApi.h"
 #include "engine/net/Url.h"
 
 namespace engine {
@@ -17,11 +16,6 @@ constexpr const char* kProtocols = "http,https";
 // How long one wait for network activity lasts before the transfers are looked at again.
 constexpr int kWaitSliceMs = 100;
 
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 bool isFetchable(const std::string& url) {
     const std::string scheme = urlScheme(url);
     return scheme == "http" || scheme == "https";
@@ -29,15 +23,18 @@ bool isFetchable(const std::string& url) {
 
 }  // namespace
 
+// libcurl's multi handle, made with the first transfer: libcurl is opened then, not before.
 struct Http::Multi {
-    CURLM* handle = curl_multi_init();
+    const CurlApi& curl;
+    CURLM* handle;
+    explicit Multi(const CurlApi& api) : curl(api), handle(api.multi_init()) {}
     ~Multi() {
-        if (handle != nullptr) curl_multi_cleanup(handle);
+        if (handle != nullptr) curl.multi_cleanup(handle);
     }
 };
 
 struct Http::Request {
-    enum class Stage { Transfer, Decode, Ended };
+    enum class Stage { Queued, Transfer, Decode, Ended };
 
     uint64_t id = 0;
     std::string url;
@@ -45,7 +42,7 @@ struct Http::Request {
     ImageHandler onImage;  // set for a picture
     ErrorHandler onIoError;
     int64_t maxPixels = 0;
-    Stage stage = Stage::Transfer;
+    Stage stage = Stage::Queued;
     CURL* easy = nullptr;
     std::string body;
     BitmapDataPtr pixels;
@@ -58,17 +55,17 @@ struct Http::Request {
     }
 
     // Decides how the finished transfer ended.
-    void settle(CURLcode result) {
+    void settle(const CurlApi& curl, CURLcode result) {
         if (result == CURLE_OK) {
             // An error page is no feed and no picture: the game reads no status, so a status
             // of 400 and above ends the request as an I/O error.
             long status = 0;
-            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
             if (status >= 400) fail("HTTP status " + std::to_string(status));
         } else if (result == CURLE_FILESIZE_EXCEEDED || tooLarge) {
             fail("the answer is larger than " + std::to_string(kMaxBody >> 20) + " MiB");
         } else {
-            fail(curlError[0] != '\0' ? curlError : curl_easy_strerror(result));
+            fail(curlError[0] != '\0' ? curlError : curl.easy_strerror(result));
         }
     }
 
@@ -87,10 +84,7 @@ struct Http::Request {
     }
 };
 
-Http::Http(Timing timing) : timing_(timing) {
-    initCurlOnce();
-    multi_ = std::make_unique<Multi>();
-}
+Http::Http(Timing timing) : timing_(timing) {}
 
 Http::~Http() { cancelAll(); }
 
@@ -127,37 +121,58 @@ uint64_t Http::start(std::unique_ptr<Request> owned) {
         std::cerr << "http: " << *request.error << "\n";
         request.stage = Request::Stage::Ended;
         finished_.push_back(id);
-    } else if (!attach(request)) {
-        request.stage = Request::Stage::Ended;
-        finished_.push_back(id);
+    } else {
+        // Handed to libcurl at the next poll, where its transfer would make its first step
+        // anyway: a request made before the first frame is shown opens libcurl after it.
+        queued_.push_back(id);
     }
     return id;
 }
 
+void Http::attachQueued() {
+    std::vector<uint64_t> queued;
+    queued.swap(queued_);
+    for (const uint64_t id : queued) {
+        const auto it = requests_.find(id);
+        if (it == requests_.end()) continue;  // cancelled before its transfer started
+        Request& request = *it->second;
+        request.stage = Request::Stage::Transfer;
+        if (!attach(request)) {
+            request.stage = Request::Stage::Ended;
+            finished_.push_back(id);
+        }
+    }
+}
+
 bool Http::attach(Request& request) {
-    CURL* easy = multi_->handle != nullptr ? curl_easy_init() : nullptr;
+    std::string why;
+    if (!multi_) {
+        if (const CurlApi* api = CurlApi::get(&why)) multi_ = std::make_unique<Multi>(*api);
+    }
+    CURL* easy = multi_ && multi_->handle != nullptr ? multi_->curl.easy_init() : nullptr;
     if (easy == nullptr) {
-        request.fail("cannot start a transfer");
+        request.fail("cannot start a transfer" + (why.empty() ? "" : " (" + why + ")"));
         return false;
     }
+    const CurlApi& curl = multi_->curl;
     request.easy = easy;
-    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, static_cast<void*>(&request));
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request.curlError);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Request::append);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, static_cast<void*>(&request));
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kProtocols);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(kConnectTimeoutMs));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(kTimeoutMs));
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxBody));
+    curl.easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl.easy_setopt(easy, CURLOPT_PRIVATE, static_cast<void*>(&request));
+    curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, request.curlError);
+    curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Request::append);
+    curl.easy_setopt(easy, CURLOPT_WRITEDATA, static_cast<void*>(&request));
+    curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kProtocols);
+    curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
+    curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(kConnectTimeoutMs));
+    curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(kTimeoutMs));
+    curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxBody));
     // Time-outs without SIGALRM: the game's thread must not be interrupted.
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Vellamunt");
-    if (curl_multi_add_handle(multi_->handle, easy) != CURLM_OK) {
-        curl_easy_cleanup(easy);
+    curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(easy, CURLOPT_USERAGENT, "Vellamunt");
+    if (curl.multi_add_handle(multi_->handle, easy) != CURLM_OK) {
+        curl.easy_cleanup(easy);
         request.easy = nullptr;
         request.fail("cannot start a transfer");
         return false;
@@ -169,22 +184,25 @@ bool Http::attach(Request& request) {
 void Http::detach(Request& request) {
     if (request.easy == nullptr) return;
     // A transfer cut off half-way cannot be reused: libcurl closes its connection here.
-    curl_multi_remove_handle(multi_->handle, request.easy);
-    curl_easy_cleanup(request.easy);
+    multi_->curl.multi_remove_handle(multi_->handle, request.easy);
+    multi_->curl.easy_cleanup(request.easy);
     request.easy = nullptr;
     --transfers_;
 }
 
 void Http::advanceTransfers() {
+    attachQueued();
+    if (transfers_ == 0) return;
+    const CurlApi& curl = multi_->curl;
     int running = 0;
-    curl_multi_perform(multi_->handle, &running);
+    curl.multi_perform(multi_->handle, &running);
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_->handle, &left)) {
+    while (CURLMsg* message = curl.multi_info_read(multi_->handle, &left)) {
         if (message->msg != CURLMSG_DONE) continue;
         char* owner = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &owner);
+        curl.easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &owner);
         Request& request = *reinterpret_cast<Request*>(owner);
-        request.settle(message->data.result);
+        request.settle(curl, message->data.result);
         detach(request);
         transferEnded(request);
     }
@@ -219,7 +237,7 @@ void Http::decoded(std::vector<DecodeWorker::Result> results) {
 void Http::waitForTransfers() {
     advanceTransfers();
     while (transfers_ > 0) {
-        curl_multi_poll(multi_->handle, nullptr, 0, kWaitSliceMs, nullptr);
+        multi_->curl.multi_poll(multi_->handle, nullptr, 0, kWaitSliceMs, nullptr);
         advanceTransfers();
     }
     decoded(decoding_ > 0 ? decoder_.takeAll() : decoder_.take());

@@ -14,8 +14,9 @@
 namespace engine {
 
 // HTTP GET of texts and pictures for the game's one thread. Requests run in the background
-// of libcurl's multi interface, which poll() advances once a frame; every request ends in
-// exactly one callback, its completion or its I/O error, and only from inside poll(), never
+// of libcurl's multi interface, which poll() advances once a frame (a request is handed to it at
+// the first poll after its start, and libcurl is opened at the first such poll); every request
+// ends in exactly one callback, its completion or its I/O error, and only from inside poll(), never
 // from inside the call that started it. The callbacks of one poll come in the order their
 // requests were started.
 //
@@ -82,6 +83,7 @@ private:
     struct Multi;
 
     uint64_t start(std::unique_ptr<Request> request);
+    void attachQueued();
     bool attach(Request& request);
     void detach(Request& request);
     void advanceTransfers();
@@ -93,6 +95,7 @@ private:
     Timing timing_;
     std::unique_ptr<Multi> multi_;
     std::map<uint64_t, std::unique_ptr<Request>> requests_;
+    std::vector<uint64_t> queued_;    // started, their transfers not yet handed to libcurl
     std::vector<uint64_t> finished_;  // ended, to be called back at the next poll
     std::deque<std::string> requested_;
     uint64_t nextId_ = 1;

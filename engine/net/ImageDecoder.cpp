@@ -1,13 +1,13 @@
 #include "engine/net/ImageDecoder.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <climits>
 #include <memory>
-#include <mutex>
 #include <optional>
+
+#include "engine/net/SdlImageApi.h"
 
 namespace engine {
 namespace {
@@ -80,11 +80,6 @@ std::optional<Size> jpegSize(const std::string& bytes) {
     return std::nullopt;
 }
 
-void initCodecs() {
-    static std::once_flag once;
-    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
-}
-
 uint32_t premultiply(uint32_t argb) {
     const uint32_t a = argb >> 24;
     if (a == 255) return argb;
@@ -128,10 +123,12 @@ BitmapDataPtr ImageDecoder::decode(const std::string& bytes, std::string* why, i
                                std::to_string(size->height) + " pixels, more than we decode");
     }
 
-    initCodecs();
+    std::string missing;
+    const SdlImageApi* codecs = SdlImageApi::get(&missing);
+    if (codecs == nullptr) return refuse(why, "cannot decode the picture: " + missing);
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    SurfacePtr decoded(IMG_LoadTyped_RW(source, 1, format == Format::Png ? "PNG" : "JPG"));
-    if (!decoded) return refuse(why, std::string("cannot decode the picture: ") + IMG_GetError());
+    SurfacePtr decoded(codecs->LoadTyped_RW(source, 1, format == Format::Png ? "PNG" : "JPG"));
+    if (!decoded) return refuse(why, std::string("cannot decode the picture: ") + SDL_GetError());
     SurfacePtr argb(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     if (!argb) return refuse(why, std::string("cannot convert the picture: ") + SDL_GetError());
     return toBitmap(argb.get());

@@ -153,7 +153,7 @@ int SdlFrontEnd::run(bool fullscreen) {
         present(false);
         if (frameHook_) frameHook_();
     }
-    return 0;
+    return Services::get().exitCode;
 }
 
 void SdlFrontEnd::present(bool force) {

@@ -30,6 +30,7 @@ extern char** environ;
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 CommandLine parse(std::vector<std::string> args) {
     args.insert(args.begin(), "vellamunt");
@@ -384,11 +385,12 @@ TEST(FilesFromOutside, AFolderADeviceOrAPipeIsRefusedWithAMessage) {
          {},
          0,
          "cannot load the font /dev/zero: it is not a regular file"},
-        {{"--frames", "1"},
+        {{"--script", "play3.txt"},
          {{"VELLAMUNT_ASSETS", assets.string()}},
          1,
          "level3.json: is not a regular file"},
     };
+    writeText(folder.path / "play3.txt", "125 play 3\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         std::vector<std::string> args = {"--headless", "--set", kNoFeed};
@@ -396,6 +398,56 @@ TEST(FilesFromOutside, AFolderADeviceOrAPipeIsRefusedWithAMessage) {
         const auto run = GameProcess::run(args, c.env, folder.path, std::chrono::seconds(20));
         EXPECT_EQ(run.exitCode, c.exitCode) << run.log;
         EXPECT_THAT(run.log, HasSubstr(c.message));
+    }
+}
+
+// A level's table is read when the level first starts. A bad one stops the game there as it
+// would at start: the message names the file, the exit code is 1, and the progress the player
+// had is saved, not lost. A level whose table is sound plays on as ever.
+TEST(LevelTables, ABadTableStopsTheGameWhenItsLevelStartsAndKeepsTheProgress) {
+    TempDir folder("bad-table");
+    const auto assets = folder.path / "assets";
+    std::filesystem::create_directories(assets / "levels");
+    std::filesystem::create_directory_symlink(std::filesystem::path(VM_ASSET_DIR) / "library",
+                                              assets / "library");
+    for (int n = 1; n <= 18; ++n) {
+        const std::string file = "level" + std::to_string(n) + ".json";
+        std::filesystem::copy_file(std::filesystem::path(VM_ASSET_DIR) / "levels" / file,
+                                   assets / "levels" / file);
+    }
+    writeText(assets / "levels" / "level2.json", "[{\"name\": \"terrain\"");
+    const auto store = folder.path / "store";
+    const auto progressFile = store / "VellamuntProgress.json";
+    writeText(progressFile, "{\"selectableLevel\": 5, \"currentLevel\": 1}\n");
+    const std::map<std::string, std::string> env = {{"VELLAMUNT_ASSETS", assets.string()}};
+    struct Case {
+        std::string script;
+        int exitCode;
+        std::string message;  // on stderr; "" for none
+    };
+    const std::vector<Case> cases = {
+        {"125 play 1\n200 dump state.json\n", 0, ""},
+        {"125 play 2\n200 dump state.json\n", 1,
+         "vellamunt: level table " + (assets / "levels" / "level2.json").string() +
+             ": is not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        writeText(folder.path / "run.txt", c.script);
+        const auto run = GameProcess::run(
+            {"--headless", "--set", kNoFeed, "--store", store.string(), "--script", "run.txt"}, env,
+            folder.path, std::chrono::seconds(30));
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.log;
+        if (c.message.empty())
+            EXPECT_THAT(run.log, Not(HasSubstr("level table"))) << run.log;
+        else
+            EXPECT_THAT(run.log, HasSubstr(c.message));
+        const auto saved = nlohmann::json::parse(readText(progressFile));
+        EXPECT_EQ(saved["selectableLevel"], 5) << saved.dump();
+        EXPECT_EQ(saved["currentLevel"], 1) << "the level that could not start is not current";
+        // The stop comes before the dump: the run ends at the frame the level failed to start.
+        EXPECT_EQ(std::filesystem::exists(folder.path / "state.json"), c.exitCode == 0);
+        std::filesystem::remove(folder.path / "state.json");
     }
 }
 

@@ -336,9 +336,10 @@ TEST(LibraryFolder, MissingFolderAndFilesInNameOrder) {
     EXPECT_EQ(lib.createAs<MovieClip>("Y")->child<MovieClip>("z")->totalFrames(), 2);
 }
 
-TEST(LibraryFolder, ALargeFileIsReadASymbolAtATimeAsItIsAskedFor) {
-    // Over 256 KiB: a padding symbol of many rectangles, a good one, one that names a symbol
-    // nobody has and one whose body is not art; a palette the symbols use.
+TEST(LibraryFolder, AFileIsReadASymbolAtATimeAsItIsAskedFor) {
+    // Large as the level clips (over 256 KiB): a padding symbol of many rectangles, a good one,
+    // one that names a symbol nobody has and one whose body is not art; a palette the symbols
+    // use. The small file beside it is only indexed too.
     std::string pad = R"("Pad": {"children": [)";
     for (int i = 0; i < 6000; ++i)
         pad += std::string(i ? "," : "") + R"({"name": "r", "shape": [{"rect": [0, 0, 1, 1]}]})";

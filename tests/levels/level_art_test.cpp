@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -240,6 +242,40 @@ TEST_F(LevelArt, SawBladesHangWellAboveTheRoad) {
         }
     }
     EXPECT_GT(blades, 0);
+}
+
+// The warning signs before lips, openings and saw blades stand on the ground by the road, low
+// on short posts: the face's top at most 1.6 m over the foot, so the head-up display along the
+// screen's top does not cover them where the road before them runs lower.
+TEST_F(LevelArt, WarningSignsStandLowOnTheGround) {
+    std::ifstream in(VM_ASSET_DIR "/library/levels.json");
+    const nlohmann::json art = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(art.is_object());
+    int32_t signs = 0;
+    for (int32_t n = 1; n <= 18; ++n) {
+        const std::string name = "Level" + std::to_string(n);
+        const auto bg =
+            std::dynamic_pointer_cast<engine::Container>(level(n)->getChildByName("bg"));
+        ASSERT_TRUE(bg) << name;
+        const Ground g = ground(n);
+        for (const auto& child : art["symbols"][name]["children"]) {
+            if (child.value("name", "") != "bg") continue;
+            size_t i = 0;
+            for (const auto& part : child["children"]) {
+                const std::string symbol = part.value("symbol", "");
+                const size_t at = i++;
+                if (symbol != "scenerySignWarn" && symbol != "scenerySignSaw") continue;
+                ASSERT_LT(at, bg->children().size()) << name;
+                ++signs;
+                const engine::Rect b = bg->children()[at]->boundsInParent();
+                const double x = (b.x + b.width / 2) / kUnits;
+                EXPECT_LE(b.height / kUnits, 1.6) << symbol << " at " << x << " m in " << name;
+                EXPECT_NEAR(b.bottom() / kUnits, g.topAt(x), 0.3)
+                    << symbol << " at " << x << " m in " << name;
+            }
+        }
+    }
+    EXPECT_GT(signs, 0);
 }
 
 TEST_F(LevelArt, TheSymbolsTheLevelsNeedExist) {

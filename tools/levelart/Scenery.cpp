@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 #include "tools/levelart/Rng.h"
 
@@ -14,8 +16,22 @@ constexpr double kSignLead = 6.5;  // metres before a lip or opening
 constexpr int32_t kMostWarnings = 3;
 constexpr double kWideOpening = 0.8;
 constexpr double kSignScale = 1.7;
+// The warning signs stand low by the road, the top of the face about 1.5 m over the ground, so
+// they stay under the head-up display when the road ahead rises or falls away.
+constexpr double kWarningScale = 1.25;
 constexpr double kSawSignLead = 10;  // metres before a blade
 constexpr double kFoot = 0.3;        // half the width of a trunk's foot, metres
+// The road a truck drives while a sign is on the screen: from this far before it to this far
+// past it. Where that road lies more than kSignRise lower than the sign's foot, the sign stands
+// up where the head-up display covers the screen's top.
+constexpr double kSignSeenBefore = 8;
+constexpr double kSignSeenAfter = 4.5;
+constexpr double kSignRise = 1.2;
+constexpr double kSignShift = 5;
+// On the widest screens the camera never looks above the level's top 2.7 m, and the head-up
+// display covers the 1.2 m under that: a sign's face stays below.
+constexpr double kSignHighest = 3.9;
+constexpr double kSignHeight = 1.5;  // a warning sign's face top over its foot, metres
 
 double round2(double v) { return std::round(v * 100) / 100; }
 
@@ -77,16 +93,42 @@ void Scenery::addSigns(Json& out, std::vector<double>& taken) const {
     double last = -100;
     for (double h : hazards) {
         if (warned == kMostWarnings || h - last < 30) continue;
-        for (double x = h - kSignLead; x > h - kSignLead - 3; x -= 0.25) {
-            if (spots_.flat(x, 0.3, 0.3) && free(x, 2, taken) && spots_.clearOfPickups(x) > 1.5) {
-                out.push_back(instance("scenerySignWarn", x, spots_.topAt(x), kSignScale));
-                taken.push_back(x);
-                ++warned;
-                last = h;
-                break;
-            }
+        const auto x = signSpot(h - kSignLead, h - kSignLead - 3, [&](double at) {
+            return spots_.flat(at, 0.3, 0.3) && free(at, 2, taken) &&
+                   spots_.clearOfPickups(at) > 1.5;
+        });
+        if (!x) continue;
+        out.push_back(instance("scenerySignWarn", *x, spots_.topAt(*x), kWarningScale));
+        taken.push_back(*x);
+        ++warned;
+        last = h;
+    }
+}
+
+// The first x from `from` back to `to` (a quarter metre at a time) that `ok` takes and where
+// the sign stays under the head-up display; else one up to kSignShift further either way that
+// stays under it; else the first that `ok` takes.
+std::optional<double> Scenery::signSpot(double from, double to,
+                                        const std::function<bool(double)>& ok) const {
+    for (double shift : {0.0, kSignShift}) {
+        for (double x = from + shift; x > to - shift; x -= 0.25) {
+            if (ok(x) && belowHud(x)) return x;
         }
     }
+    for (double x = from; x > to; x -= 0.25) {
+        if (ok(x)) return x;
+    }
+    return std::nullopt;
+}
+
+bool Scenery::belowHud(double x) const {
+    const double foot = spots_.topAt(x);
+    if (foot - kSignHeight < kSignHighest) return false;
+    for (double at = x - kSignSeenBefore; at <= x + kSignSeenAfter; at += 0.25) {
+        const double road = spots_.topAt(at);
+        if (!std::isnan(road) && road - foot > kSignRise) return false;
+    }
+    return true;
 }
 
 void Scenery::addScenery(Json& out, std::vector<double>& taken) const {
@@ -115,12 +157,10 @@ void Scenery::addScenery(Json& out, std::vector<double>& taken) const {
 void Scenery::addChains(Json& out) const {
     for (const auto& p : placements_.all()) {
         if (p.name != "circular") continue;
-        for (double x = p.x - kSawSignLead; x > p.x - kSawSignLead - 6; x -= 0.25) {
-            if (spots_.flat(x, 0.3, 0.3) && spots_.clearOfPickups(x) > 1.5) {
-                out.push_back(instance("scenerySignSaw", x, spots_.topAt(x), kSignScale));
-                break;
-            }
-        }
+        const auto x = signSpot(p.x - kSawSignLead, p.x - kSawSignLead - 6, [&](double at) {
+            return spots_.flat(at, 0.3, 0.3) && spots_.clearOfPickups(at) > 1.5;
+        });
+        if (x) out.push_back(instance("scenerySignSaw", *x, spots_.topAt(*x), kWarningScale));
         Json chain;
         chain["symbol"] = "sawChain";
         chain["x"] = round2(p.x * GroundArt::kScale);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "tools/levelart/GroundArt.h"
@@ -25,6 +27,9 @@ private:
     void addSigns(Json& out, std::vector<double>& taken) const;
     void addScenery(Json& out, std::vector<double>& taken) const;
     void addChains(Json& out) const;
+    std::optional<double> signSpot(double from, double to,
+                                   const std::function<bool(double)>& ok) const;
+    bool belowHud(double x) const;  // a warning sign's face, while its road is on the screen
     Json instance(const std::string& symbol, double x, double y, double scale) const;
     bool free(double x, double half, const std::vector<double>& taken) const;
 

@@ -17,10 +17,15 @@ constexpr double kPi = 3.14159265358979323846;
 double tanDeg(double deg) { return std::tan(deg * kPi / 180.0); }
 
 // Level 1's ground runs on beyond the finish to a right wall at 249.895 .. 249.925 m; its last
-// flat segment is the longest of all, 40.976 m.
+// segment before the summit is the longest of all, 40.976 m. It climbs by 8.2 degrees (a whole
+// number of millimetres across and up, so its length stays exact) from a little before the
+// finish: the truck, which coasts once it has crossed the finish, slows on it and stays nearer
+// the screen's right edge, where the camera stops, through the delay before the results.
 constexpr int32_t kRunOutWallBottom = 249895;
 constexpr int32_t kRunOutWallTop = 249925;
 constexpr int32_t kRunOutLength = 40976;
+constexpr int32_t kRunOutAcross = 40560;
+constexpr int32_t kRunOutRise = 5824;
 
 // Level 12's doubled plank: a start-flat segment 2.109 m long.
 constexpr double kDoubledFrom = 3.8;
@@ -652,7 +657,9 @@ void Course::layFinish() {
     const double x0 = x_;
     for (int32_t i = 1; i < n; ++i) addPoint(x0 + length * i / n, k.finishY);
     addPoint(Point{flatEnd, Point::mm(k.finishY)});
-    if (design_.quirks.longRunOut) addPoint(Point{summitX, Point::mm(k.finishY)});
+    if (design_.quirks.longRunOut) {
+        addPoint(Point{flatEnd + kRunOutAcross, Point::mm(k.finishY) - kRunOutRise});
+    }
     if (summitOffRoad_) laySummit(bottomX);
     addPoint(Point{topX, Point::mm(k.rightWallTop)});
     endPiece();
@@ -682,7 +689,7 @@ void Course::laySummit(int32_t footX) {
     const double run = room / (2.0 * (base - top));
     const double flank1 = std::max(kSummitFlank, run * summitQ1_);
     const double flank2 = std::max(kSummitFlank, run * summitQ2_);
-    const double rise = base - top - summitQ1_;
+    const double rise = y_ - top - summitQ1_;  // from the height the summit starts at
     const double fall = base - top - summitQ2_;
     const double across = (room - flank1 - flank2) / (rise + fall);  // per metre of height
     addPoint(x_ + across * rise, top + summitQ1_);
