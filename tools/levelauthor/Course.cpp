@@ -59,18 +59,7 @@ std::runtime_error fail(const LevelDesign& design, const std::string& what) {
 
 }  // namespace
 
-enum class Course::StepKind {
-    Ease,
-    Gap,
-    Drop,
-    Merge,
-    Junction,
-    Overpass,
-    Kicker,
-    Climb,
-    Peak,
-    Valley
-};
+enum class Course::StepKind { Ease, Gap, Drop, Merge, Junction, Overpass, Climb, Peak, Valley };
 
 struct Course::Step {
     StepKind kind = StepKind::Ease;
@@ -80,7 +69,7 @@ struct Course::Step {
     double y = 0;       // ease target
     // Gap: an opening of `width`, after a kicker, landing `landDrop` lower.
     double width = 0;
-    double kickLength = 0;
+    double kickLength = 0;  // and the length and rise of a climb's crest
     double kickRise = 0;
     double landDrop = 0;
     double landLength = 0;
@@ -93,7 +82,6 @@ struct Course::Step {
     double extension = 0;  // merge: the lower piece runs on this far under the ramp
     double lead = 0;       // overpass: ground before the foot of its ramp
     double plateau = 0;
-    double fall = 0;  // kicker: horizontal length of the fall behind the crest
     // A wall hanging from the end of the piece: the back of a drop or an overpass, or the
     // buried end of the lower piece of a merge. Shift 0 is an upright wall.
     double wallDepth = 0;
@@ -232,7 +220,6 @@ std::vector<Course::Step> Course::makeEvents() {
     for (int32_t i = 0; i < k.merges; ++i) events.push_back(merge(StepKind::Merge));
     if (k.junction) events.push_back(merge(StepKind::Junction));
     for (int32_t i = 0; i < k.overpasses; ++i) events.push_back(overpass());
-    for (int32_t i = 0; i < k.kickers; ++i) events.push_back(kicker());
     for (int32_t i = 0; i < k.climbs; ++i) events.push_back(climb());
     const Step summit = peak();
     if (summitOffRoad_) {
@@ -310,22 +297,6 @@ Course::Step Course::overpass() {
     s.landLength = rng_.range(3.0, 4.5);
     if (s.height >= kHangingWallDrop) s.wallDepth = rng_.range(0.3, hangingWall(s.height));
     s.length = s.lead + s.ramp + s.plateau + s.landLength;
-    return s;
-}
-
-// A run-in plank, a ramp of about the level's kicker slope up to a sharp crest, and behind it a
-// fall steeper than the ramp down below the run-in, onto a long plank.
-Course::Step Course::kicker() {
-    const auto& k = design_.knobs;
-    Step s{StepKind::Kicker};
-    const double up = rng_.range(0.85, 1.0) * k.kickDeg;
-    s.height = rng_.range(0.7, 1.0) * k.kickRise;
-    s.ramp = s.height / tanDeg(up);
-    s.landDrop = rng_.range(0.4, 1.0) * k.kickRise;
-    s.fall = (s.height + s.landDrop) / tanDeg(std::min(60.0, up + rng_.range(8.0, 18.0)));
-    s.approach = rng_.range(1.5, 2.5);
-    s.landLength = rng_.range(3.0, 4.5);
-    s.length = s.approach + s.ramp + s.fall + s.landLength;
     return s;
 }
 
@@ -452,8 +423,6 @@ std::pair<double, double> Course::window(const Step& e) const {
             return {top + 0.35 + e.height, bottom - 0.25 - e.wallDepth};
         case StepKind::Overpass:
             return {top + 0.35 + e.height, bottom - 0.3};
-        case StepKind::Kicker:
-            return {top + 0.3 + e.height, bottom - 0.3 - e.landDrop};
         case StepKind::Climb:
             return {top + 0.3 + e.height, bottom - 0.3};
         default:
@@ -464,7 +433,6 @@ std::pair<double, double> Course::window(const Step& e) const {
 double Course::afterEvent(const Step& e, double y) const {
     switch (e.kind) {
         case StepKind::Gap:
-        case StepKind::Kicker:
             return y + e.landDrop;
         case StepKind::Drop:
             return y + e.height;
@@ -718,9 +686,6 @@ void Course::layStep(const Step& s) {
         case StepKind::Overpass:
             layOverpass(s);
             break;
-        case StepKind::Kicker:
-            layKicker(s);
-            break;
         case StepKind::Climb:
             layClimb(s);
             break;
@@ -822,14 +787,6 @@ void Course::layOverpass(const Step& s) {
     if (s.wallDepth > 0)
         over.points.push_back(Point::at(end + s.wallShift, y0 - s.height + s.wallDepth));
     pieces_.push_back(over);
-}
-
-void Course::layKicker(const Step& s) {
-    const double y0 = y_;
-    addPoint(x_ + s.approach, y0);
-    addPoint(x_ + s.ramp, y0 - s.height);
-    addPoint(x_ + s.fall, y0 + s.landDrop);
-    addPoint(x_ + s.landLength, y0 + s.landDrop);
 }
 
 void Course::layClimb(const Step& s) {

@@ -18,11 +18,10 @@ namespace levelauthor {
 // Every feature is built so a truck driving right can pass it: drops and overpasses end in a
 // fall onto lower ground, merges and junctions rise off the ground with the lower piece running
 // on underneath, openings are crossed level or downwards (with a small kicker before the wide
-// ones), and slopes stay under the level's maximum slope, except on the climbs (a straight rise
-// steeper than the eases, from a long plank at its foot) and the kickers (a steep ramp to a
-// sharp crest and a steeper fall behind it onto a long plank), which are taken slowly. Where the
-// ground curves up (the foot of a climb, the bottom of a descent) it is laid in long planks, so
-// a truck that lands on its roof there touches one plank, not a new one at every rock.
+// ones), and slopes stay under the level's maximum slope, except on the climbs: a straight rise
+// steeper than the eases, from a long plank at its foot, taken slowly with the nose held down.
+// Where the ground curves up (the foot of a climb, the bottom of a descent) it is laid in long
+// planks, so a truck that lands on its roof there touches one plank, not a new one at every rock.
 //
 // The camera cannot look far above y 2.6, so the driven ground stays below that height; a level
 // whose top is higher has its summit off the road, a steep rise between the finish band and the
@@ -71,7 +70,6 @@ private:
     Step drop();
     Step merge(StepKind kind);
     Step overpass();
-    Step kicker();
     Step climb();
     Step peak();
     Step valley();
@@ -94,7 +92,6 @@ private:
     void layDrop(const Step& s);
     void layMerge(const Step& s, bool junction);
     void layOverpass(const Step& s);
-    void layKicker(const Step& s);
     void layClimb(const Step& s);
     void layPeak(const Step& s, double apexY, double sign);
     void addPoint(double x, double y);

@@ -39,12 +39,6 @@ struct LevelDesign {
         double swing;   // the most an ease between features climbs or falls
         double maxSlopeDeg, segmentLength;
         double dropLow, dropHigh, overpassLow, overpassHigh;
-        // Kickers: a steep ramp up to a sharp crest and a steep fall behind it onto a long
-        // plank. Taken flat out, the crest throws the truck high and nose up; eased over,
-        // the truck tips onto the fall and rides it down.
-        int32_t kickers;
-        double kickDeg;   // the ramp's slope
-        double kickRise;  // the most the crest stands above the ground before it
         // Climbs: a long straight rise steeper than the eases. Flat out, the truck stands up
         // on its back wheels and goes over backwards; leaning into it and easing off, it
         // climbs.
