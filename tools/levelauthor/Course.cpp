@@ -39,6 +39,10 @@ constexpr double kWallClearance = 1.2;
 constexpr double kHangingWallDrop = 1.5;
 double hangingWall(double drop) { return std::min(0.8, drop - kWallClearance); }
 
+// Ground lower than this lies under the pedals on the tallest screens, so the driven ground
+// reaches it only where the finish has to be lower; a level whose bottom is lower has it off the
+// road, after the finish band.
+constexpr double kCameraBottom = 12.2;
 // The camera looks no higher than about this, so the driven ground stays at or below it.
 constexpr double kRoadTop = 2.6;
 // An off-road summit: its flanks run at most this far across per metre of height, and it starts
@@ -101,6 +105,8 @@ Course::Course(const LevelDesign& design) : design_(design), rng_(design.knobs.s
     }
     summitOffRoad_ = f.groundTop < kRoadTop;
     roadTop_ = std::max(f.groundTop, kRoadTop);
+    valleyOffRoad_ = f.groundBottom > kCameraBottom && k.finishY < f.groundBottom - 0.0005;
+    roadBottom_ = valleyOffRoad_ ? std::max(kCameraBottom, k.finishY) : f.groundBottom;
     // Coarser segments until the level's share of segments leaves room for the splits.
     for (int32_t attempt = 0;; ++attempt) {
         rng_ = Rng(k.seed);
@@ -156,7 +162,7 @@ bool Course::planOnce(int32_t hills) {
     for (size_t i = 0; i < events.size(); ++i) {
         progress_ = static_cast<double>(i) / static_cast<double>(events.size());
         for (int32_t h = 0; h < hillsBefore[i]; ++h) {
-            addEase(pickHeight(roadTop_ + 0.4, f.groundBottom - 0.4, y), y);
+            addEase(pickHeight(roadTop_ + 0.4, roadBottom_ - 0.4, y), y);
         }
         const Step& e = events[i];
         if (e.kind == StepKind::Peak) {
@@ -184,7 +190,7 @@ bool Course::planOnce(int32_t hills) {
     }
     progress_ = 1.0;
     for (int32_t h = 0; h < hillsBefore.back(); ++h) {
-        addEase(pickHeight(roadTop_ + 0.4, f.groundBottom - 0.4, y), y);
+        addEase(pickHeight(roadTop_ + 0.4, roadBottom_ - 0.4, y), y);
     }
     addEase(k.finishY, y);
 
@@ -228,7 +234,9 @@ std::vector<Course::Step> Course::makeEvents() {
     } else {
         events.push_back(summit);
     }
-    if (k.finishY < design_.facts.groundBottom - 0.0005) events.push_back(valley());
+    if (k.finishY < design_.facts.groundBottom - 0.0005 && !valleyOffRoad_) {
+        events.push_back(valley());
+    }
     return events;
 }
 
@@ -412,7 +420,7 @@ void Course::assignWalls(std::vector<Step>& events) {
 // The ground heights at which a feature fits between the level's top and bottom.
 std::pair<double, double> Course::window(const Step& e) const {
     const double top = roadTop_;
-    const double bottom = design_.facts.groundBottom;
+    const double bottom = roadBottom_;
     switch (e.kind) {
         case StepKind::Gap:
             return {top + 0.3 + e.kickRise, bottom - 0.3 - e.landDrop};
@@ -462,10 +470,9 @@ void Course::addEase(double target, double& y) {
 // A height near the course's baseline (up from the start towards the peak, down to the valley,
 // then to the finish), at most two swings from where the ground is, kept within [lo, hi].
 double Course::pickHeight(double lo, double hi, double from) {
-    const auto& f = design_.facts;
     const auto& k = design_.knobs;
-    const double mid = (roadTop_ + f.groundBottom) / 2.0;
-    const double range = f.groundBottom - roadTop_;
+    const double mid = (roadTop_ + roadBottom_) / 2.0;
+    const double range = roadBottom_ - roadTop_;
     const double xs[] = {0.0, peakShare_, valleyShare_, 1.0};
     const double bend = 0.2 * range * swingScale_;
     const double ys[] = {k.startY, mid - bend, mid + bend, k.finishY};
@@ -617,7 +624,8 @@ void Course::layFinish() {
         topX = Point::mm(f.rightWallX) + tilt / 2;
     }
     const int32_t summitX = summitOffRoad_ ? bottomX - Point::mm(summitWidth(bottomX)) : bottomX;
-    const int32_t flatEnd = design_.quirks.longRunOut ? summitX - kRunOutLength : summitX;
+    int32_t flatEnd = design_.quirks.longRunOut ? summitX - kRunOutLength : summitX;
+    if (valleyOffRoad_) flatEnd = Point::mm(f.bandRight + kSummitClearance);
     if (flatEnd <= Point::mm(x_)) throw fail(design_, "no room for the flat before the finish");
     const double length = (flatEnd - Point::mm(x_)) / 1000.0;
     const int32_t n =
@@ -629,8 +637,19 @@ void Course::layFinish() {
         addPoint(Point{flatEnd + kRunOutAcross, Point::mm(k.finishY) - kRunOutRise});
     }
     if (summitOffRoad_) laySummit(bottomX);
+    if (valleyOffRoad_) layPit(bottomX);
     addPoint(Point{topX, Point::mm(k.rightWallTop)});
     endPiece();
+}
+
+// Past the finish band, the level's bottom: down from the finish height and a little further to
+// the foot of the right end wall. Level 13's keeps the lowest centre of all at y 13.298.
+void Course::layPit(int32_t footX) {
+    const double bottom = design_.facts.groundBottom;
+    const double last = design_.quirks.deepestCentre ? 0.084 : 0.3;
+    const double room = footX / 1000.0 - x_;
+    addPoint(x_ + 0.55 * room, bottom - last);
+    addPoint(Point{footX, Point::mm(bottom)});
 }
 
 // As wide as the room after the finish band allows, up to flanks of kSummitRun; level 1's sits

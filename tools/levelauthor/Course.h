@@ -25,7 +25,8 @@ namespace levelauthor {
 //
 // The camera cannot look far above y 2.6, so the driven ground stays below that height; a level
 // whose top is higher has its summit off the road, a steep rise between the finish band and the
-// right end wall.
+// right end wall. Likewise the camera cannot look far below y 12.2: a level whose bottom is
+// lower has it in a pit between the finish band and the right end wall.
 class Course {
 public:
     struct Piece {
@@ -86,6 +87,7 @@ private:
     void layFinish();
     double summitWidth(int32_t footX) const;
     void laySummit(int32_t footX);
+    void layPit(int32_t footX);
     void layStep(const Step& s);
     void layEase(const Step& s);
     void layGap(const Step& s);
@@ -119,7 +121,9 @@ private:
     double progress_ = 0;  // share of the features laid so far, while planning
     double roadTop_ = 0;   // the highest the driven ground goes
     bool summitOffRoad_ = false;
-    double summitQ1_ = 0;  // the summit's flanks: rise to the apex and fall after it
+    bool valleyOffRoad_ = false;
+    double roadBottom_ = 0;  // the lowest the driven ground goes
+    double summitQ1_ = 0;    // the summit's flanks: rise to the apex and fall after it
     double summitQ2_ = 0;
     double peakShare_ = 0.3;
     double valleyShare_ = 0.7;
