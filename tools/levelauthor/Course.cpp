@@ -39,6 +39,10 @@ constexpr double kWallClearance = 1.2;
 constexpr double kHangingWallDrop = 1.5;
 double hangingWall(double drop) { return std::min(0.8, drop - kWallClearance); }
 
+// Ground lower than this lies under the pedals on the tallest screens, so the driven ground
+// reaches it only where the finish has to be lower; a level whose bottom is lower has it off the
+// road, after the finish band.
+constexpr double kCameraBottom = 12.2;
 // The camera looks no higher than about this, so the driven ground stays at or below it.
 constexpr double kRoadTop = 2.6;
 // An off-road summit: its flanks run at most this far across per metre of height, and it starts
@@ -59,7 +63,7 @@ std::runtime_error fail(const LevelDesign& design, const std::string& what) {
 
 }  // namespace
 
-enum class Course::StepKind { Ease, Gap, Drop, Merge, Junction, Overpass, Peak, Valley };
+enum class Course::StepKind { Ease, Gap, Drop, Merge, Junction, Overpass, Climb, Peak, Valley };
 
 struct Course::Step {
     StepKind kind = StepKind::Ease;
@@ -69,7 +73,7 @@ struct Course::Step {
     double y = 0;       // ease target
     // Gap: an opening of `width`, after a kicker, landing `landDrop` lower.
     double width = 0;
-    double kickLength = 0;
+    double kickLength = 0;  // and the length and rise of a climb's crest
     double kickRise = 0;
     double landDrop = 0;
     double landLength = 0;
@@ -101,10 +105,13 @@ Course::Course(const LevelDesign& design) : design_(design), rng_(design.knobs.s
     }
     summitOffRoad_ = f.groundTop < kRoadTop;
     roadTop_ = std::max(f.groundTop, kRoadTop);
+    valleyOffRoad_ = f.groundBottom > kCameraBottom && k.finishY < f.groundBottom - 0.0005;
+    roadBottom_ = valleyOffRoad_ ? std::max(kCameraBottom, k.finishY) : f.groundBottom;
     // Coarser segments until the level's share of segments leaves room for the splits.
     for (int32_t attempt = 0;; ++attempt) {
         rng_ = Rng(k.seed);
         segmentLength_ = k.segmentLength * std::pow(1.08, attempt);
+        fewerHills_ = attempt / 3;  // and, failing that, fewer hills
         pieces_.clear();
         openings_.clear();
         junctionPieces_.clear();
@@ -133,7 +140,7 @@ void Course::plan() {
     for (int32_t attempt = 0; attempt < 60; ++attempt) {
         // Each failed try plans calmer: fewer extra hills, smaller swings.
         swingScale_ = std::pow(0.92, attempt);
-        if (planOnce(std::max(0, design_.knobs.hills - attempt / 3))) return;
+        if (planOnce(std::max(0, design_.knobs.hills - fewerHills_ - attempt / 3))) return;
     }
     throw fail(design_, "the features do not fit between the start and the finish");
 }
@@ -155,7 +162,7 @@ bool Course::planOnce(int32_t hills) {
     for (size_t i = 0; i < events.size(); ++i) {
         progress_ = static_cast<double>(i) / static_cast<double>(events.size());
         for (int32_t h = 0; h < hillsBefore[i]; ++h) {
-            addEase(pickHeight(roadTop_ + 0.4, f.groundBottom - 0.4, y), y);
+            addEase(pickHeight(roadTop_ + 0.4, roadBottom_ - 0.4, y), y);
         }
         const Step& e = events[i];
         if (e.kind == StepKind::Peak) {
@@ -183,7 +190,7 @@ bool Course::planOnce(int32_t hills) {
     }
     progress_ = 1.0;
     for (int32_t h = 0; h < hillsBefore.back(); ++h) {
-        addEase(pickHeight(roadTop_ + 0.4, f.groundBottom - 0.4, y), y);
+        addEase(pickHeight(roadTop_ + 0.4, roadBottom_ - 0.4, y), y);
     }
     addEase(k.finishY, y);
 
@@ -219,6 +226,7 @@ std::vector<Course::Step> Course::makeEvents() {
     for (int32_t i = 0; i < k.merges; ++i) events.push_back(merge(StepKind::Merge));
     if (k.junction) events.push_back(merge(StepKind::Junction));
     for (int32_t i = 0; i < k.overpasses; ++i) events.push_back(overpass());
+    for (int32_t i = 0; i < k.climbs; ++i) events.push_back(climb());
     const Step summit = peak();
     if (summitOffRoad_) {
         summitQ1_ = summit.q1;
@@ -226,7 +234,9 @@ std::vector<Course::Step> Course::makeEvents() {
     } else {
         events.push_back(summit);
     }
-    if (k.finishY < design_.facts.groundBottom - 0.0005) events.push_back(valley());
+    if (k.finishY < design_.facts.groundBottom - 0.0005 && !valleyOffRoad_) {
+        events.push_back(valley());
+    }
     return events;
 }
 
@@ -295,6 +305,22 @@ Course::Step Course::overpass() {
     s.landLength = rng_.range(3.0, 4.5);
     if (s.height >= kHangingWallDrop) s.wallDepth = rng_.range(0.3, hangingWall(s.height));
     s.length = s.lead + s.ramp + s.plateau + s.landLength;
+    return s;
+}
+
+// A long plank at the foot, a straight rise at about the level's climbing slope, and a crest
+// at half that slope onto a flat top.
+Course::Step Course::climb() {
+    const auto& k = design_.knobs;
+    Step s{StepKind::Climb};
+    const double slope = rng_.range(0.9, 1.0) * k.climbDeg;
+    s.height = rng_.range(0.75, 1.0) * k.climbRise;
+    s.kickRise = 0.25 * s.height;  // the crest's share of the height
+    s.ramp = (s.height - s.kickRise) / tanDeg(slope);
+    s.kickLength = s.kickRise / tanDeg(slope / 2.0);
+    s.approach = rng_.range(2.5, 3.5);
+    s.plateau = rng_.range(2.0, 3.0);
+    s.length = s.approach + s.ramp + s.kickLength + s.plateau;
     return s;
 }
 
@@ -394,7 +420,7 @@ void Course::assignWalls(std::vector<Step>& events) {
 // The ground heights at which a feature fits between the level's top and bottom.
 std::pair<double, double> Course::window(const Step& e) const {
     const double top = roadTop_;
-    const double bottom = design_.facts.groundBottom;
+    const double bottom = roadBottom_;
     switch (e.kind) {
         case StepKind::Gap:
             return {top + 0.3 + e.kickRise, bottom - 0.3 - e.landDrop};
@@ -405,6 +431,8 @@ std::pair<double, double> Course::window(const Step& e) const {
             return {top + 0.35 + e.height, bottom - 0.25 - e.wallDepth};
         case StepKind::Overpass:
             return {top + 0.35 + e.height, bottom - 0.3};
+        case StepKind::Climb:
+            return {top + 0.3 + e.height, bottom - 0.3};
         default:
             return {top + 0.4, bottom - 0.4};
     }
@@ -418,6 +446,7 @@ double Course::afterEvent(const Step& e, double y) const {
             return y + e.height;
         case StepKind::Merge:
         case StepKind::Junction:
+        case StepKind::Climb:
             return y - e.height;
         case StepKind::Peak:
             return design_.facts.groundTop + e.q2;
@@ -441,10 +470,9 @@ void Course::addEase(double target, double& y) {
 // A height near the course's baseline (up from the start towards the peak, down to the valley,
 // then to the finish), at most two swings from where the ground is, kept within [lo, hi].
 double Course::pickHeight(double lo, double hi, double from) {
-    const auto& f = design_.facts;
     const auto& k = design_.knobs;
-    const double mid = (roadTop_ + f.groundBottom) / 2.0;
-    const double range = f.groundBottom - roadTop_;
+    const double mid = (roadTop_ + roadBottom_) / 2.0;
+    const double range = roadBottom_ - roadTop_;
     const double xs[] = {0.0, peakShare_, valleyShare_, 1.0};
     const double bend = 0.2 * range * swingScale_;
     const double ys[] = {k.startY, mid - bend, mid + bend, k.finishY};
@@ -596,7 +624,8 @@ void Course::layFinish() {
         topX = Point::mm(f.rightWallX) + tilt / 2;
     }
     const int32_t summitX = summitOffRoad_ ? bottomX - Point::mm(summitWidth(bottomX)) : bottomX;
-    const int32_t flatEnd = design_.quirks.longRunOut ? summitX - kRunOutLength : summitX;
+    int32_t flatEnd = design_.quirks.longRunOut ? summitX - kRunOutLength : summitX;
+    if (valleyOffRoad_) flatEnd = Point::mm(f.bandRight + kSummitClearance);
     if (flatEnd <= Point::mm(x_)) throw fail(design_, "no room for the flat before the finish");
     const double length = (flatEnd - Point::mm(x_)) / 1000.0;
     const int32_t n =
@@ -608,8 +637,19 @@ void Course::layFinish() {
         addPoint(Point{flatEnd + kRunOutAcross, Point::mm(k.finishY) - kRunOutRise});
     }
     if (summitOffRoad_) laySummit(bottomX);
+    if (valleyOffRoad_) layPit(bottomX);
     addPoint(Point{topX, Point::mm(k.rightWallTop)});
     endPiece();
+}
+
+// Past the finish band, the level's bottom: down from the finish height and a little further to
+// the foot of the right end wall. Level 13's keeps the lowest centre of all at y 13.298.
+void Course::layPit(int32_t footX) {
+    const double bottom = design_.facts.groundBottom;
+    const double last = design_.quirks.deepestCentre ? 0.084 : 0.3;
+    const double room = footX / 1000.0 - x_;
+    addPoint(x_ + 0.55 * room, bottom - last);
+    addPoint(Point{footX, Point::mm(bottom)});
 }
 
 // As wide as the room after the finish band allows, up to flanks of kSummitRun; level 1's sits
@@ -665,6 +705,9 @@ void Course::layStep(const Step& s) {
         case StepKind::Overpass:
             layOverpass(s);
             break;
+        case StepKind::Climb:
+            layClimb(s);
+            break;
         case StepKind::Peak:
             layPeak(s, design_.facts.groundTop, 1.0);
             break;
@@ -690,8 +733,18 @@ void Course::layEase(const Step& s) {
         if (t > 1.0 - a) return 1.0 - (1.0 - t) * (1.0 - t) / (2.0 * a) / (1.0 - a);
         return (a / 2.0 + (t - a)) / (1.0 - a);
     };
+    // The concave end (the foot of a climb, the bottom of a descent) is one long plank over the
+    // whole rounded part, so a truck that lands on its roof there rests on one plank; the rest
+    // shares the other points evenly.
+    const bool footFirst = dy < 0;
+    auto at = [&](int32_t i) {
+        if (n < 3) return static_cast<double>(i) / n;
+        const int32_t j = footFirst ? n - i : i;
+        const double u = j == n ? 1.0 : (1.0 - a) * j / (n - 1);
+        return footFirst ? 1.0 - u : u;
+    };
     for (int32_t i = 1; i <= n; ++i) {
-        const double t = static_cast<double>(i) / n;
+        const double t = at(i);
         addPoint(x0 + s.length * t, y0 + dy * profile(t));
     }
 }
@@ -753,6 +806,14 @@ void Course::layOverpass(const Step& s) {
     if (s.wallDepth > 0)
         over.points.push_back(Point::at(end + s.wallShift, y0 - s.height + s.wallDepth));
     pieces_.push_back(over);
+}
+
+void Course::layClimb(const Step& s) {
+    const double y0 = y_;
+    addPoint(x_ + s.approach, y0);
+    addPoint(x_ + s.ramp, y0 - (s.height - s.kickRise));
+    addPoint(x_ + s.kickLength, y0 - s.height);
+    addPoint(x_ + s.plateau, y0 - s.height);
 }
 
 // sign +1: a peak up to apexY; -1: a valley down to it.

@@ -18,11 +18,15 @@ namespace levelauthor {
 // Every feature is built so a truck driving right can pass it: drops and overpasses end in a
 // fall onto lower ground, merges and junctions rise off the ground with the lower piece running
 // on underneath, openings are crossed level or downwards (with a small kicker before the wide
-// ones), and slopes stay under the level's maximum slope.
+// ones), and slopes stay under the level's maximum slope, except on the climbs: a straight rise
+// steeper than the eases, from a long plank at its foot, taken slowly with the nose held down.
+// Where the ground curves up (the foot of a climb, the bottom of a descent) it is laid in long
+// planks, so a truck that lands on its roof there touches one plank, not a new one at every rock.
 //
 // The camera cannot look far above y 2.6, so the driven ground stays below that height; a level
 // whose top is higher has its summit off the road, a steep rise between the finish band and the
-// right end wall.
+// right end wall. Likewise the camera cannot look far below y 12.2: a level whose bottom is
+// lower has it in a pit between the finish band and the right end wall.
 class Course {
 public:
     struct Piece {
@@ -67,6 +71,7 @@ private:
     Step drop();
     Step merge(StepKind kind);
     Step overpass();
+    Step climb();
     Step peak();
     Step valley();
     void assignWalls(std::vector<Step>& events);
@@ -82,12 +87,14 @@ private:
     void layFinish();
     double summitWidth(int32_t footX) const;
     void laySummit(int32_t footX);
+    void layPit(int32_t footX);
     void layStep(const Step& s);
     void layEase(const Step& s);
     void layGap(const Step& s);
     void layDrop(const Step& s);
     void layMerge(const Step& s, bool junction);
     void layOverpass(const Step& s);
+    void layClimb(const Step& s);
     void layPeak(const Step& s, double apexY, double sign);
     void addPoint(double x, double y);
     void addPoint(Point p);
@@ -109,11 +116,14 @@ private:
     std::vector<Opening> openings_;
     std::vector<size_t> junctionPieces_;
     double segmentLength_ = 0;
+    int32_t fewerHills_ = 0;
     double swingScale_ = 1;
     double progress_ = 0;  // share of the features laid so far, while planning
     double roadTop_ = 0;   // the highest the driven ground goes
     bool summitOffRoad_ = false;
-    double summitQ1_ = 0;  // the summit's flanks: rise to the apex and fall after it
+    bool valleyOffRoad_ = false;
+    double roadBottom_ = 0;  // the lowest the driven ground goes
+    double summitQ1_ = 0;    // the summit's flanks: rise to the apex and fall after it
     double summitQ2_ = 0;
     double peakShare_ = 0.3;
     double valleyShare_ = 0.7;

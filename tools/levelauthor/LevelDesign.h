@@ -39,6 +39,11 @@ struct LevelDesign {
         double swing;   // the most an ease between features climbs or falls
         double maxSlopeDeg, segmentLength;
         double dropLow, dropHigh, overpassLow, overpassHigh;
+        // Climbs: a long straight rise steeper than the eases. Flat out, the truck stands up
+        // on its back wheels and goes over backwards; leaning into it and easing off, it
+        // climbs.
+        int32_t climbs;
+        double climbDeg, climbRise;
         uint64_t seed;
     };
     // A pick-up placed by hand; NaN keeps the generated value. index counts the level's pick-ups

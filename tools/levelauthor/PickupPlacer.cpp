@@ -11,6 +11,9 @@ namespace levelauthor {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// With the camera at the top of the level, a pick-up higher than this shows under the head-up
+// display.
+constexpr double kHudClearY = 8.0;
 
 struct Box {
     double cx, cy;
@@ -120,7 +123,7 @@ PickupPlacer::Wish PickupPlacer::wish(int32_t i, int32_t n, const std::string& k
     w.lowest = std::max(0.55, reach(boxOf(w.p), {0.0, 1.0}) + 0.15);
     if (!w.fixedAbove) {
         w.above = w.lowest + rng.range(0.0, 1.0);
-        if (rng.chance(0.15)) w.above += rng.range(1.0, 3.0);
+        if (rng.chance(0.15)) w.extra = rng.range(1.0, 3.0);
     }
     return w;
 }
@@ -147,8 +150,9 @@ bool PickupPlacer::place(Wish& w) const {
     for (double cx : tries) {
         const double ground = surface(course_.pieces(), cx);
         if (std::isnan(ground)) continue;
-        const double air =
-            w.fixedAbove ? w.above : std::max(w.lowest, std::min(w.above, ground - 0.3));
+        double air = w.fixedAbove ? w.above : std::max(w.lowest, std::min(w.above, ground - 0.3));
+        // Floating high only where that stays clear of the head-up display.
+        if (ground - air - w.extra >= kHudClearY) air += w.extra;
         w.p.x = Point::mm(cx);
         w.p.y = Point::mm(ground - air);
         if (fits(w.p)) return true;

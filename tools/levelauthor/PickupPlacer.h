@@ -40,6 +40,7 @@ private:
         double above = 0;  // centre above the ground line
         bool fixedAbove = false;
         double lowest = 0;  // the least air under the box
+        double extra = 0;   // more air, where the pick-up stays clear of the head-up display
     };
 
     Wish wish(int32_t i, int32_t n, const std::string& kind, Rng& rng) const;
