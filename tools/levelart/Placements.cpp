@@ -172,12 +172,14 @@ void Placements::placeBlades() {
         for (double s = at - 3; s <= at + 3; s += 0.5) {
             if (!spots_.flat(s, 0, 0)) return nan;
         }
-        double c = high(at);
+        const double usual = high(at);
+        double c = usual;
         if (sight.aspect > 0) {
             const double reached = at - r - kTruckReach;
             const auto w = camera.window(at - CameraReach::lookAhead(sight.aspect), reached);
             c = std::max(c, w.top + sight.underTop + r);
-            if (c > lowest(at) || c + r > w.bottom - kBladeOverBottom) return nan;
+            const double low = c > usual ? lowest(at) - kBladeShownRoom : lowest(at);
+            if (c > low || c + r > w.bottom - kBladeOverBottom) return nan;
         }
         return !std::isnan(c) && c - r >= 0.4 && pickupsBelow(at, c + r) ? c : nan;
     };

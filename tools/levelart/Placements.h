@@ -46,6 +46,9 @@ public:
     static constexpr double kBladeRoam = 15;         // metres from its target it may go to show
     static constexpr double kBladeNudge = 5;         // ... or from the place nearest the target
     static constexpr double kBladeOverBottom = 0.3;
+    // A blade hung lower than its usual height, to show, keeps this much more room over the
+    // lowest it may go: the fast trucks bounce higher than a careful one flies.
+    static constexpr double kBladeShownRoom = 1.0;
     // A careful driver's top speed, m/s, off a crest: about the slowest truck's flat-out speed,
     // well under the faster trucks' (12-16 m/s), so a blade punishes a jump taken flat out.
     static constexpr double kCarefulSpeed = 5.5;
