@@ -71,16 +71,24 @@ void Placements::placeStart() {
     all_.push_back({"carPosition1", "", *x, spots_.topAt(*x) - kStartAbove, 0.4, 0.4});
 }
 
-// Mid-course on plain ground; where it can, low enough that the whole flag is in view.
+// Mid-course on plain ground; where it can, low enough that the whole flag is in view. On a
+// course with no plain stretch that wide, a shorter or steeper one will do: the flag is only
+// touched, never driven against.
 void Placements::placeCheckpoint() {
     const double mid = (courseStart() + courseEnd()) / 2;
     const double height = kCheckpointHeight / kUnits;
+    struct Ground {
+        double half, rise, pickups;
+    };
     std::optional<double> x;
-    for (double lowest : {height + 0.2, -100.0}) {
-        x = search(mid, courseStart(), courseEnd(), 12, [&](double at) {
-            return spots_.flat(at, 1.2, 0.6) && spots_.clearOfBreaks(at) > 4 &&
-                   spots_.clearOfPickups(at) > 3 && spots_.topAt(at) >= lowest;
-        });
+    for (Ground g : {Ground{1.2, 0.6, 3}, Ground{0.6, 1.2, 1.5}}) {
+        for (double lowest : {height + 0.2, -100.0}) {
+            x = search(mid, courseStart(), courseEnd(), 12, [&](double at) {
+                return spots_.flat(at, g.half, g.rise) && spots_.clearOfBreaks(at) > 4 &&
+                       spots_.clearOfPickups(at) > g.pickups && spots_.topAt(at) >= lowest;
+            });
+            if (x) break;
+        }
         if (x) break;
     }
     if (!x) {
