@@ -66,6 +66,22 @@ void writeText(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// An assets folder under `folder` for VELLAMUNT_ASSETS: the real art library, and copies of the
+// level tables but `skipLevel`'s (0: none), for a test to put its own in.
+std::filesystem::path assetsCopy(const std::filesystem::path& folder, int skipLevel = 0) {
+    const auto assets = folder / "assets";
+    std::filesystem::create_directories(assets / "levels");
+    std::filesystem::create_directory_symlink(std::filesystem::path(VM_ASSET_DIR) / "library",
+                                              assets / "library");
+    for (int n = 1; n <= 18; ++n) {
+        if (n == skipLevel) continue;
+        const std::string file = "level" + std::to_string(n) + ".json";
+        std::filesystem::copy_file(std::filesystem::path(VM_ASSET_DIR) / "levels" / file,
+                                   assets / "levels" / file);
+    }
+    return assets;
+}
+
 TEST(CommandLine, RefusesWhatItCannotDoAndSaysWhy) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--screen", "10x10"}, "--screen takes WIDTHxHEIGHT from 16x16 to 16384x16384"},
@@ -351,16 +367,7 @@ TEST(FilesFromOutside, AFolderADeviceOrAPipeIsRefusedWithAMessage) {
     TempDir folder("files");
     const auto fifo = folder.path / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const auto assets = folder.path / "assets";
-    std::filesystem::create_directories(assets / "levels");
-    std::filesystem::create_directory_symlink(std::filesystem::path(VM_ASSET_DIR) / "library",
-                                              assets / "library");
-    for (int n = 1; n <= 18; ++n) {
-        const std::string file = "level" + std::to_string(n) + ".json";
-        if (n == 3) continue;
-        std::filesystem::copy_file(std::filesystem::path(VM_ASSET_DIR) / "levels" / file,
-                                   assets / "levels" / file);
-    }
+    const auto assets = assetsCopy(folder.path, 3);
     ASSERT_EQ(::mkfifo((assets / "levels" / "level3.json").c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> args;
@@ -406,15 +413,7 @@ TEST(FilesFromOutside, AFolderADeviceOrAPipeIsRefusedWithAMessage) {
 // had is saved, not lost. A level whose table is sound plays on as ever.
 TEST(LevelTables, ABadTableStopsTheGameWhenItsLevelStartsAndKeepsTheProgress) {
     TempDir folder("bad-table");
-    const auto assets = folder.path / "assets";
-    std::filesystem::create_directories(assets / "levels");
-    std::filesystem::create_directory_symlink(std::filesystem::path(VM_ASSET_DIR) / "library",
-                                              assets / "library");
-    for (int n = 1; n <= 18; ++n) {
-        const std::string file = "level" + std::to_string(n) + ".json";
-        std::filesystem::copy_file(std::filesystem::path(VM_ASSET_DIR) / "levels" / file,
-                                   assets / "levels" / file);
-    }
+    const auto assets = assetsCopy(folder.path);
     writeText(assets / "levels" / "level2.json", "[{\"name\": \"terrain\"");
     const auto store = folder.path / "store";
     const auto progressFile = store / "VellamuntProgress.json";
