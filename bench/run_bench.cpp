@@ -1,10 +1,13 @@
 // The cost of the game's frames: the title (the baseline), a running level frame with and
 // without drawing at 1280 x 720 and at screen sizes from 1024 x 768 to 2560 x 1440, the results
-// screen and the garage at rest, a whole 90-second level run headless against Box2D stepping
-// the same world alone, and building and taking apart a level's bodies from tables of growing
+// screen and the garage at rest, a whole 90-second level run headless against the time Box2D
+// spends stepping its world, and building and taking apart a level's bodies from tables of growing
 // size (the cost should grow linearly).
 #include <benchmark/benchmark.h>
 
+#include <box2d/box2d.h>
+
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -134,31 +137,35 @@ void BM_RunningUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_RunningUpdate)->Unit(benchmark::kMicrosecond);
 
+// A 90-second level run, headless, with the accelerator held from the start (level 1 is won
+// in about 30 s; the results screen then stands for the rest). Beside the run's own time it
+// gives Box2D's share of it, by Box2D's own clock for each step of the run's world: the floor
+// of the run, the same world stepped with the same motion.
 void BM_WholeLevelRun(benchmark::State& state) {
+    double box2dMs = 0;
+    int64_t steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
         GameHarness game;
         startLevel(game, double(state.range(0)));
         state.ResumeTiming();
-        game.frames(2700);  // 90 seconds at 30 frames a second
+        b2Profile last{};
+        for (int i = 0; i < 2700; ++i) {  // 90 seconds at 30 frames a second
+            game.frames(1);
+            if (LevelRun* run = game.run()) {
+                const b2Profile& p = run->world().GetProfile();
+                if (std::memcmp(&p, &last, sizeof p) == 0) continue;  // no step this frame
+                last = p;
+                box2dMs += double(p.step);
+                ++steps;
+            }
+        }
     }
+    const auto n = double(state.iterations());
+    state.counters["box2d_ms"] = box2dMs / n;
+    state.counters["steps"] = double(steps) / n;
 }
 BENCHMARK(BM_WholeLevelRun)->Arg(1)->Arg(9)->Arg(18)->Unit(benchmark::kMillisecond);
-
-// The floor of a level run: Box2D alone stepping the same world, from the same start, as often.
-void BM_Box2DAlone(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        GameHarness game;
-        startLevel(game, double(state.range(0)));
-        game.frames(1);
-        state.ResumeTiming();
-        for (int i = 0; i < 2700; ++i)
-            game.run()->world().Step(float(game.timeStep()), int32_t(game.velocityIterations()),
-                                     int32_t(game.positionIterations()));
-    }
-}
-BENCHMARK(BM_Box2DAlone)->Arg(1)->Arg(9)->Arg(18)->Unit(benchmark::kMillisecond);
 
 // Level 1's records repeated, each copy shifted right by the level's length, up to n records.
 LevelTable longTable(size_t n) {

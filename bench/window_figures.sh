@@ -3,7 +3,8 @@
 # the first frame shown, the CPU time per minute driving level 1 and at rest on the results
 # screen and in the garage, and the peak resident memory in a level at 1280 x 720 and
 # 1920 x 1080; and, headless, the wall time of a whole process that drives level 1 for its 90
-# seconds (compare with vm_run_bench's BM_Box2DAlone/1, Box2D stepping that world alone). Given several build folders, it alternates them run by run, so that builds
+# seconds (compare with the box2d_ms of vm_run_bench's BM_WholeLevelRun/1: Box2D's time stepping
+# that run's world). Given several build folders, it alternates them run by run, so that builds
 # compare in one sitting; with --xmoto it measures X-Moto (Debian's xmoto) beside them, driving
 # its first level with the accelerator held.
 #

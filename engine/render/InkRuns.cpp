@@ -7,6 +7,10 @@
 #include "engine/render/ImageTarget.h"
 #include "engine/render/PixelRows.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -17,6 +21,61 @@ constexpr int32_t kMinCopy = 16;
 constexpr int32_t kMinSkip = 8;
 
 bool opaque(uint32_t pixel) { return pixel >= 0xFF000000u; }
+
+// Where stretches of a row end, scanning from x: whole groups of four pixels are tested at once
+// where the machine can. Freshly drawn tiles are scanned as they are made, 64 k pixels each.
+constexpr uint32_t kAlpha = 0xFF000000u;
+
+// The first pixel at or after x (or `end`) whose bits under `mask` are not `value`.
+int32_t maskedEnd(const uint32_t* p, int32_t x, int32_t end, uint32_t mask, uint32_t value) {
+#if defined(__SSE2__)
+    const __m128i m = _mm_set1_epi32(int32_t(mask)), v = _mm_set1_epi32(int32_t(value));
+    for (; x + 4 <= end; x += 4) {
+        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(q, m), v)) != 0xFFFF) break;
+    }
+#endif
+    while (x < end && (p[x] & mask) == value) ++x;
+    return x;
+}
+
+// All of a row's pixels or-ed together, and and-ed together.
+void orAndRow(const uint32_t* p, int32_t width, uint32_t& any, uint32_t& all) {
+    int32_t x = 0;
+#if defined(__SSE2__)
+    __m128i o = _mm_setzero_si128(), a = _mm_set1_epi32(-1);
+    for (; x + 4 <= width; x += 4) {
+        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+        o = _mm_or_si128(o, q);
+        a = _mm_and_si128(a, q);
+    }
+    o = _mm_or_si128(o, _mm_shuffle_epi32(o, 0x4E));
+    o = _mm_or_si128(o, _mm_shuffle_epi32(o, 0xB1));
+    a = _mm_and_si128(a, _mm_shuffle_epi32(a, 0x4E));
+    a = _mm_and_si128(a, _mm_shuffle_epi32(a, 0xB1));
+    any = uint32_t(_mm_cvtsi128_si32(o));
+    all = uint32_t(_mm_cvtsi128_si32(a));
+#endif
+    for (; x < width; ++x) {
+        any |= p[x];
+        all &= p[x];
+    }
+}
+
+// The first pixel at or after x (or `end`) that is clear or opaque.
+int32_t partEnd(const uint32_t* p, int32_t x, int32_t end) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(int32_t(kAlpha));
+    for (; x + 4 <= end; x += 4) {
+        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+        const __m128i out = _mm_or_si128(_mm_cmpeq_epi32(q, zero),
+                                         _mm_cmpeq_epi32(_mm_and_si128(q, alpha), alpha));
+        if (_mm_movemask_epi8(out) != 0) break;
+    }
+#endif
+    while (x < end && p[x] != 0 && !opaque(p[x])) ++x;
+    return x;
+}
 
 bool whole(double v) { return v == std::floor(v); }
 
@@ -57,22 +116,21 @@ void InkRuns::scanRow(const uint32_t* p, int32_t width) {
         else
             runs_.push_back(Run{x0, x1, isOpaque});
     };
-    // Premultiplied: a transparent pixel is all zero. These two loops vectorise.
+    // Premultiplied: a transparent pixel is all zero.
     uint32_t any = 0, all = ~0u;
-    for (int32_t x = 0; x < width; ++x) any |= p[x];
+    orAndRow(p, width, any, all);
     if (any == 0) return;
-    for (int32_t x = 0; x < width; ++x) all &= p[x];
     if (opaque(all)) return push(0, width, true);
     for (int32_t x = 0; x < width;) {
         const int32_t start = x;
         if (p[x] == 0) {
-            while (x < width && p[x] == 0) ++x;
+            x = maskedEnd(p, x, width, ~0u, 0);
             if (runs_.size() > first && x < width && x - start < kMinSkip) push(start, x, false);
         } else if (opaque(p[x])) {
-            while (x < width && opaque(p[x])) ++x;
+            x = maskedEnd(p, x, width, kAlpha, kAlpha);
             push(start, x, x - start >= kMinCopy);
         } else {
-            while (x < width && p[x] != 0 && !opaque(p[x])) ++x;
+            x = partEnd(p, x, width);
             push(start, x, false);
         }
     }
