@@ -82,6 +82,7 @@ void Graphics::startItemIfNeeded() {
 
 GraphicsItem& Graphics::current() {
     startItemIfNeeded();
+    ++version_;  // every path step goes through here
     return items_.back();
 }
 
@@ -174,6 +175,27 @@ Rect Graphics::bounds() const {
         }
         r = r.united(ir);
     }
+    return r;
+}
+
+Rect Graphics::inkBounds() const {
+    if (inkVersion_ == version_) return ink_;
+    Rect r;
+    for (auto& item : items_) {
+        Rect ir;
+        for (auto& op : item.path) {
+            if (op.kind == PathOp::Kind::Close) continue;
+            ir.include(op.x1, op.y1);
+            if (op.kind == PathOp::Kind::Cubic) {
+                ir.include(op.x2, op.y2);
+                ir.include(op.x3, op.y3);
+            }
+        }
+        double h = item.stroke.width / 2 + 1;
+        if (ir.valid) r = r.united(Rect::of(ir.x - h, ir.y - h, ir.width + 2 * h, ir.height + 2 * h));
+    }
+    ink_ = r;
+    inkVersion_ = version_;
     return r;
 }
 

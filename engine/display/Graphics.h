@@ -64,8 +64,11 @@ public:
 
     const std::vector<GraphicsItem>& items() const { return items_; }
     Rect bounds() const;
+    // Where the items can put ink, cheaply: each path's points (their hull holds its curves),
+    // widened by half the stroke and a pixel. Worked out again only after a change.
+    Rect inkBounds() const;
     bool hitTest(Point local) const;
-    uint64_t version() const { return version_; }
+    uint64_t version() const { return version_; }  // changes with every item and path step
 
 private:
     GraphicsItem& current();
@@ -76,6 +79,8 @@ private:
     bool open_ = false;
     double penX_ = 0, penY_ = 0;
     uint64_t version_ = 0;
+    mutable Rect ink_;
+    mutable uint64_t inkVersion_ = ~uint64_t(0);
 };
 
 }  // namespace engine

@@ -41,27 +41,9 @@ Rect intersect(const Rect& a, const Rect& b) {
     return Rect::of(l, t, r - l, btm - t);
 }
 
-// Where a leaf can put ink, in its own space, cheaply: the hull of a path's points holds its
-// curves, and text may spill a little past its box.
+// Where a leaf can put ink, in its own space, cheaply: text may spill a little past its box.
 Rect inkBounds(const DisplayObject& obj) {
-    if (auto* shape = dynamic_cast<const Shape*>(&obj)) {
-        Rect r;
-        for (auto& item : shape->graphics.items()) {
-            Rect ir;
-            for (auto& op : item.path) {
-                if (op.kind == PathOp::Kind::Close) continue;
-                ir.include(op.x1, op.y1);
-                if (op.kind == PathOp::Kind::Cubic) {
-                    ir.include(op.x2, op.y2);
-                    ir.include(op.x3, op.y3);
-                }
-            }
-            double h = item.stroke.width / 2 + 1;
-            if (ir.valid)
-                r = r.united(Rect::of(ir.x - h, ir.y - h, ir.width + 2 * h, ir.height + 2 * h));
-        }
-        return r;
-    }
+    if (auto* shape = dynamic_cast<const Shape*>(&obj)) return shape->graphics.inkBounds();
     if (auto* text = dynamic_cast<const TextField*>(&obj)) {
         double m = text->format.size + text->format.outline;
         return Rect::of(-m, -m, text->boxWidth + 2 * m, text->boxHeight + 2 * m);
