@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VM_TURN_PAIRS 1
+#endif
 
 namespace engine {
 
@@ -125,6 +129,60 @@ void insideRun(int64_t p, int64_t step, int64_t low, int64_t highWhole, int32_t&
     k1 = int32_t(std::clamp<int64_t>(last + 1, k0, k1));
 }
 
+#if defined(VM_TURN_PAIRS)
+
+// Where the machine has AVX2, two pixels at a time: each 128-bit half does for its pixel what
+// blendOver does, step by step, so the pixels come out the same. A pixel whose taps are all
+// clear comes out as the target was, and one inside an opaque fill as the fill: the arithmetic
+// gives both exactly, so neither needs a branch of its own.
+__attribute__((target("avx2"))) int32_t blendPairs(const uint32_t* pixels, size_t rowStep,
+                                                    int32_t px, int32_t py, int32_t stepX,
+                                                    int32_t stepY, int32_t n, uint32_t alpha,
+                                                    uint32_t* out) {
+    const __m256i full = _mm256_set1_epi16(256), max = _mm256_set1_epi16(255);
+    const __m256i half = _mm256_set1_epi16(128), fade = _mm256_set1_epi16(int16_t(alpha));
+    int32_t k = 0;
+    for (; k + 2 <= n; k += 2, px += 2 * stepX, py += 2 * stepY) {
+        uint64_t ta, ba, tb, bb;
+        const uint32_t* qa = pixels + size_t(py >> 16) * rowStep + size_t(px >> 16);
+        const uint32_t* qb =
+            pixels + size_t((py + stepY) >> 16) * rowStep + size_t((px + stepX) >> 16);
+        std::memcpy(&ta, qa, sizeof ta);
+        std::memcpy(&ba, qa + rowStep, sizeof ba);
+        std::memcpy(&tb, qb, sizeof tb);
+        std::memcpy(&bb, qb + rowStep, sizeof bb);
+        if ((ta | ba | tb | bb) == 0) continue;
+        const __m256i t = _mm256_cvtepu8_epi16(_mm_set_epi64x(int64_t(tb), int64_t(ta)));
+        const __m256i b = _mm256_cvtepu8_epi16(_mm_set_epi64x(int64_t(bb), int64_t(ba)));
+        // Each pixel's weights in its own half.
+        const __m256i wy = _mm256_set_m128i(_mm_set1_epi16(int16_t(((py + stepY) >> 8) & 0xFF)),
+                                            _mm_set1_epi16(int16_t((py >> 8) & 0xFF)));
+        __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(t, _mm256_sub_epi16(full, wy)),
+                                     _mm256_mullo_epi16(b, wy));
+        v = _mm256_srli_epi16(v, 8);
+        const __m256i wx = _mm256_set_m128i(_mm_set1_epi16(int16_t(((px + stepX) >> 8) & 0xFF)),
+                                            _mm_set1_epi16(int16_t((px >> 8) & 0xFF)));
+        v = _mm256_mullo_epi16(v, _mm256_unpacklo_epi64(_mm256_sub_epi16(full, wx), wx));
+        v = _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_srli_si256(v, 8)), 8);
+        if (alpha < 256) v = _mm256_srli_epi16(_mm256_mullo_epi16(v, fade), 8);
+        const __m256i inverse = _mm256_sub_epi16(max, _mm256_shufflelo_epi16(v, 0xFF));
+        __m256i d = _mm256_cvtepu8_epi16(_mm_set_epi64x(int64_t(out[k + 1]), int64_t(out[k])));
+        d = _mm256_add_epi16(_mm256_mullo_epi16(d, inverse), half);
+        d = _mm256_srli_epi16(_mm256_add_epi16(d, _mm256_srli_epi16(d, 8)), 8);
+        const __m256i r = _mm256_packus_epi16(_mm256_adds_epu16(v, d), _mm256_setzero_si256());
+        out[k] = uint32_t(_mm_cvtsi128_si32(_mm256_castsi256_si128(r)));
+        out[k + 1] = uint32_t(_mm_cvtsi128_si32(_mm256_extracti128_si256(r, 1)));
+    }
+    return k;
+}
+
+bool havePairs() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+#endif
+
 }  // namespace
 
 // The four taps of each pixel of a run of target pixels [k0, k1) and their blend over it;
@@ -134,6 +192,16 @@ void TurnedPainter::paintRun(const Taps& taps, const Walk& w, int32_t k0, int32_
                              uint32_t alpha, uint32_t* out) {
     int32_t px = w.x + k0 * w.stepX, py = w.y + k0 * w.stepY;
     const size_t rowStep = taps.rowStep;
+#if defined(VM_TURN_PAIRS)
+    // Where no tap needs a check, the bulk of a turned layer's pixels.
+    if (!Checked && k1 > k0 && havePairs()) {
+        const int32_t done = blendPairs(taps.pixels, rowStep, px, py, w.stepX, w.stepY, k1 - k0,
+                                        alpha, out + k0);
+        k0 += done;
+        px += done * w.stepX;
+        py += done * w.stepY;
+    }
+#endif
     for (int32_t k = k0; k < k1; ++k, px += w.stepX, py += w.stepY) {
         int32_t ix = px >> 16, iy = py >> 16;
         uint64_t top, bottom;  // the taps, left ones in the low half
