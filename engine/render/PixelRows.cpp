@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VM_OVER_EIGHTS 1
+#endif
 
 namespace engine {
 
@@ -54,6 +58,44 @@ uint32_t overPixel(uint32_t s, uint32_t d) {
         _mm_cvtsi128_si32(over4(_mm_cvtsi32_si128(int32_t(s)), _mm_cvtsi32_si128(int32_t(d)))));
 }
 
+#if defined(VM_OVER_EIGHTS)
+
+// Where the machine has AVX2, eight pixels at a time: over4's steps in each 128-bit half, so
+// the pixels come out the same.
+__attribute__((target("avx2"))) int32_t overEights(const uint32_t* src, uint32_t* dst, int32_t n) {
+    const __m256i zero = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+    const __m256i half = _mm256_set1_epi16(0x80), spread = _mm256_set1_epi16(0x101);
+    const __m256i full = _mm256_set1_epi16(0xFF);
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (_mm256_testz_si256(s, s)) continue;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), alpha)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+        const __m256i ilo = _mm256_xor_si256(
+            _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF), full);
+        const __m256i ihi = _mm256_xor_si256(
+            _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF), full);
+        __m256i dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
+        dlo = _mm256_mulhi_epu16(_mm256_adds_epu16(_mm256_mullo_epi16(dlo, ilo), half), spread);
+        dhi = _mm256_mulhi_epu16(_mm256_adds_epu16(_mm256_mullo_epi16(dhi, ihi), half), spread);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                            _mm256_adds_epu8(s, _mm256_packus_epi16(dlo, dhi)));
+    }
+    return i;
+}
+
+bool haveEights() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+#endif
+
 }  // namespace
 
 void PixelRows::fill(uint32_t* out, int32_t n, uint32_t color) {
@@ -92,8 +134,11 @@ void PixelRows::fill(uint32_t* out, int32_t n, uint32_t color) { std::fill(out, 
 
 void PixelRows::over(const uint32_t* src, uint32_t* dst, int32_t n) {
     int32_t i = 0;
+#if defined(VM_OVER_EIGHTS)
+    if (n >= 8 && haveEights()) i = overEights(src, dst, n);
+#endif
 #if defined(__SSE2__)
-    i = overFours(src, dst, n);
+    i += overFours(src + i, dst + i, n - i);
 #endif
     for (; i < n; ++i) {
         const uint32_t s = src[i];
