@@ -4,7 +4,6 @@
 // spends stepping its world, and building and taking apart a level's bodies from tables of growing
 // size (the cost should grow linearly).
 #include <benchmark/benchmark.h>
-
 #include <box2d/box2d.h>
 
 #include <cstring>

@@ -192,7 +192,8 @@ Rect Graphics::inkBounds() const {
             }
         }
         double h = item.stroke.width / 2 + 1;
-        if (ir.valid) r = r.united(Rect::of(ir.x - h, ir.y - h, ir.width + 2 * h, ir.height + 2 * h));
+        if (ir.valid)
+            r = r.united(Rect::of(ir.x - h, ir.y - h, ir.width + 2 * h, ir.height + 2 * h));
     }
     ink_ = r;
     inkVersion_ = version_;

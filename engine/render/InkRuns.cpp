@@ -19,6 +19,10 @@ namespace {
 constexpr int32_t kMinCopy = 16;
 // A shorter transparent gap between inks is blended over rather than stepped across.
 constexpr int32_t kMinSkip = 8;
+// An opaque stretch of one colour at least this long is filled, not copied: a fill only writes
+// the frame, where a copy also reads the tile (a sky's rows, the ground's body), which on a
+// large screen come from memory rather than the caches.
+constexpr int32_t kMinFill = 32;
 
 bool opaque(uint32_t pixel) { return pixel >= 0xFF000000u; }
 
@@ -68,8 +72,8 @@ int32_t partEnd(const uint32_t* p, int32_t x, int32_t end) {
     const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(int32_t(kAlpha));
     for (; x + 4 <= end; x += 4) {
         const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
-        const __m128i out = _mm_or_si128(_mm_cmpeq_epi32(q, zero),
-                                         _mm_cmpeq_epi32(_mm_and_si128(q, alpha), alpha));
+        const __m128i out =
+            _mm_or_si128(_mm_cmpeq_epi32(q, zero), _mm_cmpeq_epi32(_mm_and_si128(q, alpha), alpha));
         if (_mm_movemask_epi8(out) != 0) break;
     }
 #endif
@@ -108,13 +112,34 @@ InkRuns InkRuns::of(cairo_surface_t* surface) {
     return ink;
 }
 
+void InkRuns::push(size_t rowFirst, int32_t x0, int32_t x1, bool isOpaque, uint32_t fill) {
+    if (runs_.size() > rowFirst && runs_.back().x1 == x0 && runs_.back().opaque == isOpaque &&
+        runs_.back().fill == fill)
+        runs_.back().x1 = x1;
+    else
+        runs_.push_back(Run{x0, x1, isOpaque, fill});
+}
+
+void InkRuns::pushOpaque(size_t rowFirst, const uint32_t* p, int32_t x0, int32_t x1) {
+    int32_t copyFrom = x0;
+    for (int32_t x = x0; x < x1;) {
+        const int32_t start = x;
+        x = maskedEnd(p, x, x1, ~0u, p[start]);
+        if (x - start < kMinFill) continue;
+        if (start > copyFrom) push(rowFirst, copyFrom, start, true);
+        push(rowFirst, start, x, true, p[start]);
+        copyFrom = x;
+    }
+    if (x1 > copyFrom) push(rowFirst, copyFrom, x1, true);
+}
+
 void InkRuns::scanRow(const uint32_t* p, int32_t width) {
     const size_t first = runs_.size();
     auto push = [&](int32_t x0, int32_t x1, bool isOpaque) {
-        if (runs_.size() > first && runs_.back().x1 == x0 && runs_.back().opaque == isOpaque)
-            runs_.back().x1 = x1;
+        if (isOpaque)
+            pushOpaque(first, p, x0, x1);
         else
-            runs_.push_back(Run{x0, x1, isOpaque});
+            this->push(first, x0, x1, false);
     };
     // Premultiplied: a transparent pixel is all zero.
     uint32_t any = 0, all = ~0u;
@@ -143,9 +168,15 @@ void InkRuns::findOpaqueBoxes() {
         if (box.x1 > box.x0) opaqueBoxes_.push_back({box.x0, start, box.x1, end});
     };
     for (int32_t y = 0; y < height(); ++y) {
-        Run widest;
-        for (const Run* r = rowBegin(y); r != rowEnd(y); ++r)
-            if (r->opaque && r->x1 - r->x0 > widest.x1 - widest.x0) widest = *r;
+        Run widest, current;  // fills and copies side by side are one opaque stretch
+        for (const Run* r = rowBegin(y); r != rowEnd(y); ++r) {
+            if (!r->opaque) continue;
+            if (r->x0 == current.x1 && current.x1 > current.x0)
+                current.x1 = r->x1;
+            else
+                current = Run{r->x0, r->x1, true};
+            if (current.x1 - current.x0 > widest.x1 - widest.x0) widest = current;
+        }
         if (widest.x0 == box.x0 && widest.x1 == box.x1) continue;
         close(y);
         box = widest;
@@ -165,7 +196,9 @@ void InkRuns::paintRow(int32_t y, const uint32_t* in, uint32_t* out, int32_t shi
         if (r->x0 >= to) break;
         const int32_t a = std::max(from, r->x0), b = std::min(to, r->x1);
         if (a >= b) continue;
-        if (r->opaque)
+        if (r->fill != 0)
+            PixelRows::fill(out + (a + shift), b - a, r->fill);
+        else if (r->opaque)
             std::memcpy(out + (a + shift), in + a, size_t(b - a) * 4);
         else
             PixelRows::over(in + a, out + (a + shift), b - a);

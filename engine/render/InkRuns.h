@@ -12,14 +12,16 @@ namespace engine {
 class ImageTarget;
 
 // Where a layer's pixels hold ink, found once when they are made: each row's runs of ink, a
-// run either wholly opaque (copied when painted) or not (blended); the transparent stretches
-// between them are not painted at all. Painting writes the target's memory itself, with the
-// arithmetic of Cairo's OVER, so the pixels come out as Cairo would make them.
+// run either wholly opaque (copied when painted, or filled where it is all one colour) or not
+// (blended); the transparent stretches between them are not painted at all. Painting writes the
+// target's memory itself, with the arithmetic of Cairo's OVER, so the pixels come out as Cairo
+// would make them.
 class InkRuns {
 public:
     struct Run {
         int32_t x0 = 0, x1 = 0;  // surface pixels x0 <= x < x1 of the row
         bool opaque = false;
+        uint32_t fill = 0;  // an opaque run all of this colour; 0 for one to copy or blend
     };
 
     static InkRuns of(cairo_surface_t* surface);
@@ -42,6 +44,10 @@ public:
 
 private:
     void scanRow(const uint32_t* row, int32_t width);
+    // Adds a run to the row whose runs start at rowFirst, joined to the last one if alike.
+    void push(size_t rowFirst, int32_t x0, int32_t x1, bool isOpaque, uint32_t fill = 0);
+    // An opaque stretch of row p: long stretches of one colour as fills, the rest as copies.
+    void pushOpaque(size_t rowFirst, const uint32_t* p, int32_t x0, int32_t x1);
     void findOpaqueBoxes();
     // Row y of the surface, its pixels [from, to), over the target's row `out`, where surface
     // pixel x lands at out[x + shift].

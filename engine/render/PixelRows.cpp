@@ -76,10 +76,10 @@ __attribute__((target("avx2"))) int32_t overEights(const uint32_t* src, uint32_t
         }
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         const __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
-        const __m256i ilo = _mm256_xor_si256(
-            _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF), full);
-        const __m256i ihi = _mm256_xor_si256(
-            _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF), full);
+        const __m256i ilo =
+            _mm256_xor_si256(_mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF), full);
+        const __m256i ihi =
+            _mm256_xor_si256(_mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF), full);
         __m256i dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
         dlo = _mm256_mulhi_epu16(_mm256_adds_epu16(_mm256_mullo_epi16(dlo, ilo), half), spread);
         dhi = _mm256_mulhi_epu16(_mm256_adds_epu16(_mm256_mullo_epi16(dhi, ihi), half), spread);

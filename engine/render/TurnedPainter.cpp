@@ -136,9 +136,9 @@ void insideRun(int64_t p, int64_t step, int64_t low, int64_t highWhole, int32_t&
 // clear comes out as the target was, and one inside an opaque fill as the fill: the arithmetic
 // gives both exactly, so neither needs a branch of its own.
 __attribute__((target("avx2"))) int32_t blendPairs(const uint32_t* pixels, size_t rowStep,
-                                                    int32_t px, int32_t py, int32_t stepX,
-                                                    int32_t stepY, int32_t n, uint32_t alpha,
-                                                    uint32_t* out) {
+                                                   int32_t px, int32_t py, int32_t stepX,
+                                                   int32_t stepY, int32_t n, uint32_t alpha,
+                                                   uint32_t* out) {
     const __m256i full = _mm256_set1_epi16(256), max = _mm256_set1_epi16(255);
     const __m256i half = _mm256_set1_epi16(128), fade = _mm256_set1_epi16(int16_t(alpha));
     int32_t k = 0;
@@ -195,8 +195,8 @@ void TurnedPainter::paintRun(const Taps& taps, const Walk& w, int32_t k0, int32_
 #if defined(VM_TURN_PAIRS)
     // Where no tap needs a check, the bulk of a turned layer's pixels.
     if (!Checked && k1 > k0 && havePairs()) {
-        const int32_t done = blendPairs(taps.pixels, rowStep, px, py, w.stepX, w.stepY, k1 - k0,
-                                        alpha, out + k0);
+        const int32_t done =
+            blendPairs(taps.pixels, rowStep, px, py, w.stepX, w.stepY, k1 - k0, alpha, out + k0);
         k0 += done;
         px += done * w.stepX;
         py += done * w.stepY;

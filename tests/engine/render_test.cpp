@@ -666,6 +666,9 @@ TEST(RenderInkRuns, EachRowKeepsItsOpaqueAndBlendedRunsAndLeavesTheClearOut) {
         {50, {{0, 300, 1}}},
     };
     for (const auto& [y, runs] : rows) EXPECT_EQ(row(y), runs) << "row " << y;
+    // Opaque runs all of one colour are filled with it; the half-transparent ones are not.
+    EXPECT_EQ(ink.rowBegin(15)->fill, 0xFFFF0000u);
+    EXPECT_EQ((ink.rowBegin(15) + 1)->fill, 0u);
     engine::Rect b = ink.bounds();
     EXPECT_EQ(b.x, 0);
     EXPECT_EQ(b.y, 10);
@@ -708,8 +711,17 @@ TEST(RenderInkRuns, PaintsExactlyWhatCairoPaints) {
             uint32_t r = ((seed >> 8) & 0xFF) * a / 255, g = ((seed >> 16) & 0xFF) * a / 255;
             px[y * stride + x] = a << 24 | r << 16 | g << 8 | (a / 3);
         }
+    // And a block of one opaque colour, long enough to be filled rather than copied, with a
+    // copied stretch between two fills on one row.
+    for (int y = 30; y < 38; ++y)
+        for (int x = 4; x < 86; ++x)
+            px[y * stride + x] = y == 33 && x % 40 == 7 ? 0xFF102030u : 0xFF336699u;
     cairo_surface_mark_dirty(src);
     auto ink = engine::InkRuns::of(src);
+    int fills = 0;
+    for (int y = 30; y < 38; ++y)
+        for (auto* r = ink.rowBegin(y); r != ink.rowEnd(y); ++r) fills += r->fill == 0xFF336699u;
+    EXPECT_GE(fills, 8) << "the block's rows are filled";
 
     struct Case {
         const char* name;
