@@ -19,10 +19,11 @@ namespace {
 constexpr int32_t kMinCopy = 16;
 // A shorter transparent gap between inks is blended over rather than stepped across.
 constexpr int32_t kMinSkip = 8;
-// An opaque stretch of one colour at least this long is filled, not copied: a fill only writes
-// the frame, where a copy also reads the tile (a sky's rows, the ground's body), which on a
-// large screen come from memory rather than the caches.
-constexpr int32_t kMinFill = 32;
+// An opaque stretch of one colour at least this long (half a tile's row) is filled, not copied:
+// a fill only writes the frame, where a copy also reads the tile (a sky's rows, the ground's
+// body), which on a large screen comes from memory rather than the caches. Shorter ones cost
+// more as runs of their own than they save, measured.
+constexpr int32_t kMinFill = 128;
 
 bool opaque(uint32_t pixel) { return pixel >= 0xFF000000u; }
 

@@ -697,7 +697,7 @@ TEST(RenderInkRuns, EachRowKeepsItsOpaqueAndBlendedRunsAndLeavesTheClearOut) {
 // of one or two rectangles, into a group (whose memory starts off the device's origin), placed
 // partly off the target, and with what a later layer covers left as it was.
 TEST(RenderInkRuns, PaintsExactlyWhatCairoPaints) {
-    constexpr int kW = 90, kH = 40, kTarget = 128;
+    constexpr int kW = 160, kH = 40, kTarget = 128;
     cairo_surface_t* src = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH);
     auto* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(src));
     const int stride = cairo_image_surface_get_stride(src) / 4;
@@ -712,10 +712,10 @@ TEST(RenderInkRuns, PaintsExactlyWhatCairoPaints) {
             px[y * stride + x] = a << 24 | r << 16 | g << 8 | (a / 3);
         }
     // And a block of one opaque colour, long enough to be filled rather than copied, with a
-    // copied stretch between two fills on one row.
+    // short copied stretch before the fill on one row.
     for (int y = 30; y < 38; ++y)
-        for (int x = 4; x < 86; ++x)
-            px[y * stride + x] = y == 33 && x % 40 == 7 ? 0xFF102030u : 0xFF336699u;
+        for (int x = 4; x < 156; ++x)
+            px[y * stride + x] = y == 33 && x == 10 ? 0xFF102030u : 0xFF336699u;
     cairo_surface_mark_dirty(src);
     auto ink = engine::InkRuns::of(src);
     int fills = 0;
