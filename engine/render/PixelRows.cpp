@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/render/Avx2.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define VM_OVER_EIGHTS 1
 #endif
 
 namespace engine {
@@ -58,7 +56,7 @@ uint32_t overPixel(uint32_t s, uint32_t d) {
         _mm_cvtsi128_si32(over4(_mm_cvtsi32_si128(int32_t(s)), _mm_cvtsi32_si128(int32_t(d)))));
 }
 
-#if defined(VM_OVER_EIGHTS)
+#if defined(VM_AVX2_PATHS)
 
 // Where the machine has AVX2, eight pixels at a time: over4's steps in each 128-bit half, so
 // the pixels come out the same.
@@ -87,11 +85,6 @@ __attribute__((target("avx2"))) int32_t overEights(const uint32_t* src, uint32_t
                             _mm256_adds_epu8(s, _mm256_packus_epi16(dlo, dhi)));
     }
     return i;
-}
-
-bool haveEights() {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
 }
 
 #endif
@@ -134,8 +127,8 @@ void PixelRows::fill(uint32_t* out, int32_t n, uint32_t color) { std::fill(out, 
 
 void PixelRows::over(const uint32_t* src, uint32_t* dst, int32_t n) {
     int32_t i = 0;
-#if defined(VM_OVER_EIGHTS)
-    if (n >= 8 && haveEights()) i = overEights(src, dst, n);
+#if defined(VM_AVX2_PATHS)
+    if (n >= 8 && Avx2::present()) i = overEights(src, dst, n);
 #endif
 #if defined(__SSE2__)
     i += overFours(src + i, dst + i, n - i);

@@ -5,14 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/render/Avx2.h"
 #include "engine/render/ImageTarget.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define VM_TURN_PAIRS 1
 #endif
 
 namespace engine {
@@ -129,7 +126,7 @@ void insideRun(int64_t p, int64_t step, int64_t low, int64_t highWhole, int32_t&
     k1 = int32_t(std::clamp<int64_t>(last + 1, k0, k1));
 }
 
-#if defined(VM_TURN_PAIRS)
+#if defined(VM_AVX2_PATHS)
 
 // Where the machine has AVX2, two pixels at a time: each 128-bit half does for its pixel what
 // blendOver does, step by step, so the pixels come out the same. A pixel whose taps are all
@@ -176,11 +173,6 @@ __attribute__((target("avx2"))) int32_t blendPairs(const uint32_t* pixels, size_
     return k;
 }
 
-bool havePairs() {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
-
 #endif
 
 }  // namespace
@@ -192,9 +184,9 @@ void TurnedPainter::paintRun(const Taps& taps, const Walk& w, int32_t k0, int32_
                              uint32_t alpha, uint32_t* out) {
     int32_t px = w.x + k0 * w.stepX, py = w.y + k0 * w.stepY;
     const size_t rowStep = taps.rowStep;
-#if defined(VM_TURN_PAIRS)
+#if defined(VM_AVX2_PATHS)
     // Where no tap needs a check, the bulk of a turned layer's pixels.
-    if (!Checked && k1 > k0 && havePairs()) {
+    if (!Checked && k1 > k0 && Avx2::present()) {
         const int32_t done =
             blendPairs(taps.pixels, rowStep, px, py, w.stepX, w.stepY, k1 - k0, alpha, out + k0);
         k0 += done;
